@@ -1,0 +1,9 @@
+// Program entry: the banner, then the whole show.
+#include "core/console.h"
+#include "core/platform/run_demo.h"
+
+int main() {
+    printLine("< Cathode Requiem >");
+    printLine("Start...");
+    return runDemo();
+}

@@ -1,0 +1,57 @@
+// Integer fixed-point math of the 3D engine: scalars, vectors, matrices,
+// quaternions and the cosine table.
+//
+// Formats: F8 (1.0 = 256) for matrix elements, quaternions, scale factors and
+// unit normals; F24 (1.0 = 2^24) for cosine table entries and sinCos results;
+// angles in 1024ths of a turn (only the low 10 bits count).
+// Right shifts are arithmetic, divisions truncate toward zero and every sum
+// and product wraps at 32 bits (the build sets -fwrapv for that).
+#pragma once
+#include <cstdint>
+
+struct Vec3i {
+    int32_t x, y, z;
+};
+
+// Row-major 4 x 4 matrix in F8: element (r, c) is m[4 * r + c]. Points are
+// turned by the upper-left 3 x 3 block only.
+struct Matrix4 {
+    int32_t m[16];
+    int32_t& at(int r, int c) { return m[4 * r + c]; }
+    int32_t at(int r, int c) const { return m[4 * r + c]; }
+};
+
+// Quaternion in F8; a unit quaternion has length 256.
+struct Quat {
+    int32_t w, x, y, z;
+};
+
+constexpr int COSINE_TABLE_SIZE = 1024;
+
+// a / b truncated toward zero, or a when b is 0.
+int32_t safeDiv(int32_t a, int32_t b);
+// floor(sqrt(n)) for 0 <= n < 2^30, by 16 trial bits.
+int32_t isqrt(int32_t n);
+
+// The F24 cosine recurrence (not a floating-point cosine).
+void fillCosineTable(int32_t* table);
+// fillCosineTable, then makes the table the current one.
+void initCosineTable(int32_t* table);
+// Cosine and sine of angle (F24) from the current table.
+void sinCos(int32_t angle, int32_t* cosOut, int32_t* sinOut);
+
+Vec3i vecAdd(Vec3i a, Vec3i b);
+Vec3i vecScale(Vec3i v, int32_t k);  // (k*x >> 8, k*y >> 8, k*z >> 8)
+int32_t vecDot(Vec3i a, Vec3i b);    // sum of the products, each >> 8
+int32_t vecLength(Vec3i v);
+void vecNormalize(Vec3i* v);         // to length 128, clamped to -128..127
+
+Matrix4 matIdentity();
+Matrix4 matFromAngles(int32_t a, int32_t b, int32_t c);  // Ry(a) Rx(b) Rz(c)
+Matrix4 matMultiply(const Matrix4& A, const Matrix4& B);
+Vec3i matApply(Vec3i v, const Matrix4& m);
+
+void quatNormalize(Quat* q);
+Matrix4 quatToMatrix(const Quat& q);
+// Normalises q in place, then returns the transposed rotation matrix.
+Matrix4 matFromQuat(Quat* q);
