@@ -1,0 +1,5 @@
+// Start-up precalculation of everything the scenes draw from.
+#pragma once
+
+void precalc();
+void precalcScenes();
