@@ -3,6 +3,8 @@
 #   ./build.sh run            install missing Debian packages, build, start the demo
 #   ./build.sh test           the same set-up, then the whole test suite (CTest)
 #   ./build.sh test-sanitize  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./build.sh test-arm       device-free code and its tests cross-built for armhf and
+#                             arm64, run under qemu-user
 #   ./build.sh build          set-up and build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,6 +35,20 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+ARM_ARCHES=(armhf arm64)
+ARM_PACKAGES=(crossbuild-essential-armhf crossbuild-essential-arm64 qemu-user googletest
+  libstb-dev:armhf libstb-dev:arm64)
+
+enable_foreign_architectures() {
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  for arch in "${ARM_ARCHES[@]}"; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+  done
+}
+
 configure_and_build() { # build-dir [cmake options...]
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
@@ -61,8 +77,19 @@ case "$mode" in
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" -L unit
     ;;
+  test-arm)
+    install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    enable_foreign_architectures
+    install_packages "${ARM_PACKAGES[@]}"
+    for arch in "${ARM_ARCHES[@]}"; do
+      echo "build.sh: $arch"
+      configure_and_build "build-$arch" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$arch.cmake" \
+        -DCATHODE_PURE_ONLY=ON
+      ctest --test-dir "build-$arch" --output-on-failure -j "$JOBS" -L unit
+    done
+    ;;
   *)
-    echo "usage: $0 run|test|test-sanitize|build" >&2
+    echo "usage: $0 run|test|test-sanitize|test-arm|build" >&2
     exit 2
     ;;
 esac
