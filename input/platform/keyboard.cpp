@@ -1,4 +1,23 @@
-// Keyboard watcher thread (placeholder until the device search lands).
+// The keyboard watcher thread: finds the keyboards once, then watches them.
 #include "input/platform/keyboard.h"
 
-void initKeyboard() {}
+#include <thread>
+
+#include "core/console.h"
+#include "input/platform/keyboard_search.h"
+#include "input/platform/keyboard_watch.h"
+
+namespace {
+
+void keyboardThreadMain() {
+    KeyboardSearchResult found = searchKeyboards(systemKeyboardSearchPaths, systemInputDevices);
+    if (!found.message.empty()) {
+        printLine(found.message);
+        return;
+    }
+    watchKeyboards(found.watchList, systemInputDevices);
+}
+
+}  // namespace
+
+void initKeyboard() { std::thread(keyboardThreadMain).detach(); }
