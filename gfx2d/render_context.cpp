@@ -5,6 +5,10 @@
 #include "core/screen_config.h"
 
 RenderContext renderContext{};
+uint16_t RAMP_A[COLOUR_RAMP_SIZE];
+uint16_t RAMP_B[COLOUR_RAMP_SIZE];
+uint16_t RAMP_C[COLOUR_RAMP_SIZE];
+uint16_t RAMP_D[COLOUR_RAMP_SIZE];
 
 namespace {
 
