@@ -5,13 +5,12 @@
 #include <ctime>
 #include <unistd.h>
 
-void printLine(const std::string& text) {
-    std::string line = text;
-    line += "\r\n";
+namespace {
+void writeWhole(int fd, const std::string& line) {
     const char* p = line.data();
     size_t left = line.size();
     while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
+        ssize_t n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return;
@@ -19,6 +18,13 @@ void printLine(const std::string& text) {
         p += n;
         left -= static_cast<size_t>(n);
     }
+}
+}  // namespace
+
+void printLine(const std::string& text) { writeWhole(STDOUT_FILENO, text + "\r\n"); }
+
+void printErrorLine(const std::string& text) {
+    writeWhole(STDERR_FILENO, "cathode-requiem: " + text + "\n");
 }
 
 void printNumber(int32_t value) { printLine(intToString(value, 10)); }

@@ -7,6 +7,9 @@
 // lines from the main and keyboard threads never interleave.
 void printLine(const std::string& text);
 void printNumber(int32_t value);
+// Writes "cathode-requiem: " + text + LF to standard error in a single write:
+// the one-line reasons of the failures that end the program.
+void printErrorLine(const std::string& text);
 // Digits of value in base 2..16 ("0123456789abcdef"), "-" for negatives;
 // the empty text for any other base.
 std::string intToString(int32_t value, int32_t base);

@@ -1,4 +1,137 @@
 // Start-up sequence, frame loop and shutdown of the show.
 #include "core/platform/run_demo.h"
 
-int runDemo() { return 0; }
+#include <GLES/gl.h>
+
+#include "audio/music_decoder.h"
+#include "audio/platform/audio_output.h"
+#include "core/console.h"
+#include "core/platform/quit_signals.h"
+#include "core/screen_config.h"
+#include "core/screen_geometry.h"
+#include "display/frame_convert.h"
+#include "display/platform/display_setup.h"
+#include "display/platform/frame_present.h"
+#include "input/key_queue.h"
+#include "input/platform/keyboard.h"
+#include "scenes/animation.h"
+#include "scenes/precalc.h"
+#include "scenes/scene_setup.h"
+#include "scenes/timeline.h"
+
+namespace {
+constexpr uint32_t FIRST_SCENE = 9;
+
+int32_t durationMs = 0;
+
+// Show length: the decoded frames (read unsigned) over the sample rate, plus
+// one second, in whole milliseconds truncated.
+int32_t musicDurationMs(const MusicInfo& info) {
+    const double frames = static_cast<double>(static_cast<uint32_t>(info.framesDecoded));
+    return static_cast<int32_t>((frames / info.sampleRate + 1.0) * 1000.0);
+}
+
+void applyScreenGeometry() {
+    ScreenConfig& c = screenConfig;
+    c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, c.aspectRatio);
+    const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
+    printLine(g.className);
+    c.screenWidth = g.screenWidth;
+    c.screenHeight = g.screenHeight;
+    c.areaWidth = g.areaWidth;
+    c.areaHeight = g.areaHeight;
+}
+
+void clearPresentBuffer() {
+    const int64_t count =
+        static_cast<int64_t>(screenConfig.renderWidth) * screenConfig.renderHeight;
+    if (count <= 0) return;
+    const int64_t limit = count < PRESENT_CAPACITY ? count : PRESENT_CAPACITY;
+    for (int64_t i = 0; i < limit; ++i) PresentBuffer[i] = 0;
+}
+
+void runFrameLoop(int64_t startMs) {
+    int64_t previousMs = 0;
+    while (quitRequested.load() == 0) {
+        const int64_t now = clockMs();
+        const int64_t elapsed = now - startMs;
+        const int64_t delta = elapsed - previousMs;
+        // At most one key queue entry per pass, and none once the show is over.
+        if (elapsed >= durationMs) {
+            quitRequested.store(1);
+        } else if (escapePressed()) {
+            quitRequested.store(1);
+        }
+        if (delta < FRAME_INTERVAL_MS) continue;
+
+        // A frame that is due is still drawn on the pass that ends the show.
+        advanceTimeline(static_cast<int32_t>(elapsed));
+        updateAnimationCounters(static_cast<int32_t>(delta));
+        drawTimeline(static_cast<int32_t>(elapsed));
+        previousMs = elapsed;
+        convertFrameToRGBA(PresentBuffer);
+        presentFrame(PresentBuffer);
+    }
+}
+}  // namespace
+
+int runDemo() {
+    installQuitSignals();
+    initKeyboard();
+    if (!openDisplay()) {
+        printErrorLine(displayFailureReason());
+        return 1;
+    }
+
+    ScreenConfig& c = screenConfig;
+    printLine("...");
+    printNumber(c.displayWidth);
+    printNumber(c.displayHeight);
+    printLine("...");
+    applyScreenGeometry();
+    clearPresentBuffer();
+
+    printLine("Here we go...");
+    if (!setupDisplay(c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight, c.renderWidth,
+                      c.renderHeight, c.visibleRows)) {
+        printErrorLine("cannot set up OpenGL ES on the display: " + displayFailureReason());
+        return 1;
+    }
+
+    printLine("But first...");
+    presentFrame(PresentBuffer);
+
+    printLine("Precalcing...");
+    precalc();
+
+    printLine("Preparing audio...");
+    initAudio();
+
+    printLine("Unpacking music...");
+    if (decodeMusic(embeddedMusic(), embeddedMusicSize(), MUSIC_SAMPLE_RATE)) {
+        durationMs = musicDurationMs(musicInfo);
+        printLine("Music loaded...");
+    } else {
+        durationMs = FALLBACK_DURATION_MS;
+    }
+
+    printLine("About to start...");
+    // The clock starts before the stream is opened: the picture runs ahead
+    // of the sound by the stream's start-up time and output latency.
+    const int64_t startMs = clockMs();
+    startMusic();
+
+    printLine("And so, it begins...");
+    setupScene(FIRST_SCENE, 0, 1);
+    setCurrentScene(FIRST_SCENE);
+
+    runFrameLoop(startMs);
+
+    stopMusic();
+    printLine("Cathode Requiem (party version)");
+    printLine("A little demo by Zephyr Loopworks");
+    printLine("Released at Brightwater 12");
+    printLine("On July 2015!");
+    glFlush();
+    return 0;
+}

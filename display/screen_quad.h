@@ -1,0 +1,33 @@
+// Viewport, quad and projection numbers of the presented picture.
+#pragma once
+#include <cstdint>
+
+struct ViewportRect {
+    int32_t x, y, width, height;
+};
+
+// The area centred in the screen rectangle. The width and height handed to
+// glViewport include the offsets; the quad below is drawn for exactly this.
+ViewportRect screenViewport(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
+                            int32_t areaHeight);
+
+// Four corners, numbered 0..3 as (area w, area h), (area w, top),
+// (left, top), (left, area h), in the orthographic space of begin2D.
+struct ScreenQuad {
+    int16_t vertices[8];
+    float texCoords[8];
+};
+
+// The 400 x 225 texels at the top left of the 512 x 512 image.
+constexpr float PICTURE_TEXTURE_S = 0.78125f;      // 400 / 512
+constexpr float PICTURE_TEXTURE_T = 0.439453125f;  // 225 / 512
+
+ScreenQuad screenQuad(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
+                      int32_t areaHeight);
+
+struct FrustumBounds {
+    float left, right, bottom, top;
+};
+
+// Frustum of a vertical field of view in degrees at the near plane.
+FrustumBounds perspectiveBounds(float fovyDegrees, float aspect, float zNear);

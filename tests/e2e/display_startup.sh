@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The real demo on a virtual screen: its console output line by line and its
+# exit status, on a 16:9 and a 4:3 screen, and with no display at all.
+set -euo pipefail
+source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/cathode-e2e.XXXXXX")
+DEMO_PID=
+cleanup() {
+    if [ -n "$DEMO_PID" ]; then kill "$DEMO_PID" 2>/dev/null || true; fi
+    xvfb_stop
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The keyboard thread may add its two messages anywhere; this machine has no
+# input devices.
+system_lines() { tr -d '\r' < "$1" | grep -v -x -e 'Keyboard not found!' -e 'Input device not found!' || true; }
+
+expected_lines() { # width height class
+    printf '%s\n' "< Cathode Requiem >" "Start..." "..." "$1" "$2" "..." "$3" \
+        "Here we go..." "But first..." "Precalcing..." "Preparing audio..." \
+        "Unpacking music..."
+    # Printed only once the soundtrack decodes.
+    if grep -q -x 'Music loaded...' <(tr -d '\r' < "$WORK/out"); then echo "Music loaded..."; fi
+    printf '%s\n' "About to start..." "And so, it begins..." \
+        "Cathode Requiem (party version)" "A little demo by Zephyr Loopworks" \
+        "Released at Brightwater 12" "On July 2015!"
+}
+
+check_run() { # label width height class status
+    local label=$1
+    if [ "$5" -ne 0 ]; then fail "$label: exit status $5"; cat "$WORK/err"; fi
+    if ! diff -u <(expected_lines "$2" "$3" "$4") <(system_lines "$WORK/out") > "$WORK/diff"; then
+        fail "$label: console output differs"
+        cat "$WORK/diff"
+    fi
+    # Every line ends in CR LF.
+    if [ "$(grep -c $'\r$' "$WORK/out")" -ne "$(wc -l < "$WORK/out")" ]; then
+        fail "$label: a line does not end in CR LF"
+    fi
+}
+
+# 16:9 screen: the show runs to its end by itself.
+xvfb_start 1920x1080
+status=0
+DISPLAY=$XVFB_DISPLAY timeout 300 "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
+check_run "1920x1080" 1920 1080 "16:9" "$status"
+xvfb_stop
+
+# 4:3 screen, ended by SIGTERM once the show has begun (or by itself first):
+# either way the credits come and the status is 0.
+xvfb_start 800x600
+DISPLAY=$XVFB_DISPLAY "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" &
+DEMO_PID=$!
+for _ in $(seq 1 1500); do
+    if grep -q 'And so, it begins' "$WORK/out" || ! kill -0 "$DEMO_PID" 2>/dev/null; then break; fi
+    sleep 0.02
+done
+kill -TERM "$DEMO_PID" 2>/dev/null || true
+status=0
+wait "$DEMO_PID" || status=$?
+DEMO_PID=
+check_run "800x600" 800 600 "4:3" "$status"
+xvfb_stop
+
+# No display server and no DRM device: one line on standard error, status 1,
+# nothing after the banner on standard output.
+if [ -e /dev/dri ]; then
+    echo "skipped the no-display case: this machine has /dev/dri"
+else
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
+    [ "$status" -eq 1 ] || fail "no display: exit status $status, expected 1"
+    diff -u <(printf '%s\n' "< Cathode Requiem >" "Start...") <(system_lines "$WORK/out") \
+        || fail "no display: standard output"
+    expected="cathode-requiem: no display: no display server connection and no DRM device in /dev/dri"
+    [ "$(cat "$WORK/err")" = "$expected" ] || fail "no display: standard error was: $(cat "$WORK/err")"
+fi
+
+if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "all display start-up checks passed"
