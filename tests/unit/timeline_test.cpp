@@ -1,14 +1,14 @@
 // The tick table and the scene chosen for each show time.
 #include <gtest/gtest.h>
 
-#include "scenes/timeline.h"
+#include "scene_state_fixture.h"
 
 namespace {
 
 class Timeline : public ::testing::Test {
 protected:
     void SetUp() override {
-        buildTickTable();
+        resetSceneState();
         setCurrentScene(9);
     }
 };
