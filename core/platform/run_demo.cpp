@@ -9,6 +9,7 @@
 #include "core/platform/quit_signals.h"
 #include "core/screen_config.h"
 #include "core/screen_geometry.h"
+#include "core/show_duration.h"
 #include "display/frame_convert.h"
 #include "display/platform/display_setup.h"
 #include "display/platform/frame_present.h"
@@ -23,13 +24,6 @@ namespace {
 constexpr uint32_t FIRST_SCENE = 9;
 
 int32_t durationMs = 0;
-
-// Show length: the decoded frames (read unsigned) over the sample rate, plus
-// one second, in whole milliseconds truncated.
-int32_t musicDurationMs(const MusicInfo& info) {
-    const double frames = static_cast<double>(static_cast<uint32_t>(info.framesDecoded));
-    return static_cast<int32_t>((frames / info.sampleRate + 1.0) * 1000.0);
-}
 
 void applyScreenGeometry() {
     ScreenConfig& c = screenConfig;
@@ -109,7 +103,7 @@ int runDemo() {
 
     printLine("Unpacking music...");
     if (decodeMusic(embeddedMusic(), embeddedMusicSize(), MUSIC_SAMPLE_RATE)) {
-        durationMs = musicDurationMs(musicInfo);
+        durationMs = showDurationMs(musicInfo.framesDecoded, musicInfo.sampleRate);
         printLine("Music loaded...");
     } else {
         durationMs = FALLBACK_DURATION_MS;

@@ -1,0 +1,55 @@
+// Viewport, quad and projection of the presented picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "display/screen_quad.h"
+
+namespace {
+struct GeometryCase {
+    int32_t screenWidth, screenHeight, areaWidth, areaHeight;
+    ViewportRect viewport;
+    int16_t left, top;  // quad corners 2 and 3 sit at x = left, corners 1 and 2 at y = top
+};
+
+const GeometryCase GEOMETRY_CASES[] = {
+    {800, 600, 800, 450, {0, 75, 800, 525}, -1, 74},
+    {1920, 1080, 1920, 1080, {0, 0, 1920, 1080}, -1, -1},
+    {1824, 984, 1750, 984, {37, 0, 1787, 984}, 36, -1},
+    {1024, 600, 1024, 576, {0, 12, 1024, 588}, -1, 11},
+    {1920, 0, 1920, 1080, {0, -540, 1920, 540}, -1, -541},  // area taller than screen
+};
+}  // namespace
+
+TEST(ScreenQuad, ViewportAndCornersFollowTheOffsets) {
+    for (const GeometryCase& c : GEOMETRY_CASES) {
+        const ViewportRect v = screenViewport(c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight);
+        EXPECT_EQ(v.x, c.viewport.x) << c.screenWidth;
+        EXPECT_EQ(v.y, c.viewport.y) << c.screenWidth;
+        EXPECT_EQ(v.width, c.viewport.width) << c.screenWidth;
+        EXPECT_EQ(v.height, c.viewport.height) << c.screenWidth;
+
+        const ScreenQuad q = screenQuad(c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight);
+        const int16_t w = static_cast<int16_t>(c.areaWidth);
+        const int16_t h = static_cast<int16_t>(c.areaHeight);
+        const int16_t expected[8] = {w, h, w, c.top, c.left, c.top, c.left, h};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(q.vertices[i], expected[i]) << c.screenWidth << " #" << i;
+    }
+}
+
+TEST(ScreenQuad, TextureCoordinatesShowTheTopLeftPictureUpright) {
+    const ScreenQuad q = screenQuad(800, 600, 800, 450);
+    const float expected[8] = {400.0f / 512, 225.0f / 512, 400.0f / 512, 0, 0, 0, 0, 225.0f / 512};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(q.texCoords[i], expected[i]) << i;
+}
+
+TEST(ScreenQuad, PerspectiveBoundsOfTheSceneProjection) {
+    const float aspect = 1920.0f / 1080.0f;
+    const FrustumBounds b = perspectiveBounds(32.0f, aspect, 0.1f);
+    const float top = static_cast<float>(0.1f * std::tan(static_cast<double>(static_cast<float>(16.0 * M_PI / 180.0))));
+    EXPECT_FLOAT_EQ(b.top, top);
+    EXPECT_FLOAT_EQ(b.bottom, -top);
+    EXPECT_FLOAT_EQ(b.right, top * aspect);
+    EXPECT_FLOAT_EQ(b.left, -top * aspect);
+    EXPECT_NEAR(b.top, 0.028675f, 1e-6);
+}
