@@ -108,9 +108,11 @@ void createScreenTexture(GLuint& texture, int32_t size, const uint8_t* image) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, image);
 }
 
-void swapDisplayBuffers() {
+bool swapDisplayBuffers() {
     eglSwapBuffers(displayState.eglDisplay, displayState.eglSurface);
-    afterBufferSwap();
+    std::string reason;
+    if (!afterBufferSwap(reason)) return fail(reason);
+    return true;
 }
 
 bool setupDisplay(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
@@ -144,7 +146,8 @@ bool setupDisplay(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glFlush();
-    swapDisplayBuffers();
+    // The first swap also sets the display mode on a console screen.
+    if (!swapDisplayBuffers()) return false;
 
     fillTextureImage(textureImage, SCREEN_TEXTURE_SIZE, 255);
     createScreenTexture(s.texture, SCREEN_TEXTURE_SIZE, textureImage);

@@ -40,8 +40,9 @@ bool createGlContext();
 void setPerspective(float fovy, float aspect, float zNear, float zFar);
 void setFrustum(float left, float right, float bottom, float top, float zNear, float zFar);
 void createScreenTexture(GLuint& texture, int32_t size, const uint8_t* image);
-// eglSwapBuffers, then what the display back end must do after it.
-void swapDisplayBuffers();
+// eglSwapBuffers, then what the display back end must do after it; false
+// when the back end cannot show the buffer (the first mode set failed).
+bool swapDisplayBuffers();
 
 // One line saying why openDisplay or setupDisplay failed.
 const std::string& displayFailureReason();

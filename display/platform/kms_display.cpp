@@ -1,13 +1,309 @@
 // Console back end: DRM/KMS mode setting with a GBM surface and page flips.
 #include "display/platform/kms_display.h"
 
-bool openKmsDisplay(int32_t&, int32_t&, std::string& reason) {
-    reason = "no display: no display server connection and no DRM device in /dev/dri";
-    return false;
+#include <fcntl.h>
+#include <gbm.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <xf86drm.h>
+#include <xf86drmMode.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/kms_output_choice.h"
+
+namespace {
+constexpr int MAX_CARD_NODES = 16;
+constexpr int FLIP_WAIT_MS = 1000;
+
+struct KmsState {
+    int fd = -1;
+    std::string cardPath;
+    uint32_t connectorId = 0;
+    uint32_t crtcId = 0;
+    drmModeModeInfo mode{};
+    drmModeCrtc* savedCrtc = nullptr;
+    gbm_device* gbm = nullptr;
+    gbm_surface* surface = nullptr;
+    EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+    bool modeSet = false;
+    gbm_bo* shownBo = nullptr;    // being scanned out
+    gbm_bo* pendingBo = nullptr;  // queued by a page flip not yet completed
+    int consoleFd = -1;
+    int consoleMode = KD_TEXT;
+};
+KmsState kms;
+
+std::string cardNodePath(int index) { return "/dev/dri/card" + std::to_string(index); }
+
+// Connector and mode records of one card, as the choice reads them.
+KmsCard describeCard(int fd, std::vector<drmModeConnector*>& connectors) {
+    KmsCard card{false, {}, {}};
+    drmModeRes* resources = drmModeGetResources(fd);
+    if (resources == nullptr) return card;  // a render-only node
+    card.opened = true;
+    for (int i = 0; i < resources->count_crtcs; ++i) card.crtcIds.push_back(resources->crtcs[i]);
+    for (int i = 0; i < resources->count_connectors; ++i) {
+        drmModeConnector* c = drmModeGetConnector(fd, resources->connectors[i]);
+        if (c == nullptr) continue;
+        connectors.push_back(c);
+        KmsConnector record{c->connector_id, c->connection == DRM_MODE_CONNECTED, 0, 0, {}};
+        if (c->encoder_id != 0) {
+            if (drmModeEncoder* e = drmModeGetEncoder(fd, c->encoder_id)) {
+                record.currentCrtcId = e->crtc_id;
+                drmModeFreeEncoder(e);
+            }
+        }
+        for (int k = 0; k < c->count_encoders; ++k) {
+            if (drmModeEncoder* e = drmModeGetEncoder(fd, c->encoders[k])) {
+                record.possibleCrtcs |= e->possible_crtcs;
+                drmModeFreeEncoder(e);
+            }
+        }
+        for (int m = 0; m < c->count_modes; ++m) {
+            const drmModeModeInfo& info = c->modes[m];
+            record.modes.push_back(KmsMode{info.hdisplay, info.vdisplay, info.vrefresh,
+                                           (info.type & DRM_MODE_TYPE_PREFERRED) != 0});
+        }
+        card.connectors.push_back(record);
+    }
+    drmModeFreeResources(resources);
+    return card;
 }
-EGLDisplay kmsEglDisplay() { return EGL_NO_DISPLAY; }
-bool createKmsSurface(EGLint, EGLNativeWindowType&, std::string& reason) {
-    reason = "no DRM device";
-    return false;
+
+// The text console this program runs on: standard input when it is one,
+// else the controlling terminal, else the current virtual terminal.
+int openConsole() {
+    int mode = 0;
+    if (ioctl(STDIN_FILENO, KDGETMODE, &mode) == 0) return dup(STDIN_FILENO);
+    const char* const candidates[] = {"/dev/tty", "/dev/tty0"};
+    for (const char* path : candidates) {
+        const int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (ioctl(fd, KDGETMODE, &mode) == 0) return fd;
+        close(fd);
+    }
+    return -1;
 }
-void kmsAfterSwap() {}
+
+void writeToConsole(const char* text) {
+    if (kms.consoleFd < 0) return;
+    const ssize_t ignored = write(kms.consoleFd, text, std::strlen(text));
+    (void)ignored;
+}
+
+// Graphics mode stops the console from drawing its text and cursor over the
+// picture (and from repainting the screen when it scrolls).
+void takeConsole() {
+    kms.consoleFd = openConsole();
+    if (kms.consoleFd < 0) return;
+    if (ioctl(kms.consoleFd, KDGETMODE, &kms.consoleMode) != 0) kms.consoleMode = KD_TEXT;
+    writeToConsole("\033[?25l");
+    ioctl(kms.consoleFd, KDSETMODE, KD_GRAPHICS);
+}
+
+void pageFlipDone(int, unsigned, unsigned, unsigned, void*) {
+    if (kms.shownBo != nullptr) gbm_surface_release_buffer(kms.surface, kms.shownBo);
+    kms.shownBo = kms.pendingBo;
+    kms.pendingBo = nullptr;
+}
+
+// Reads the completion event of the queued flip. The flip that follows
+// would fail with EBUSY before it, and an unread event stalls the frames.
+void waitForPendingFlip() {
+    drmEventContext events{};
+    events.version = 2;
+    events.page_flip_handler = pageFlipDone;
+    while (kms.pendingBo != nullptr) {
+        pollfd p{kms.fd, POLLIN, 0};
+        const int ready = poll(&p, 1, FLIP_WAIT_MS);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            // No event within a second: the flip is lost; keep the buffer
+            // locked rather than reuse it while it may still be scanned out.
+            kms.pendingBo = nullptr;
+            return;
+        }
+        drmHandleEvent(kms.fd, &events);
+    }
+}
+
+void restoreConsoleAndCrtc() {
+    if (kms.fd >= 0) {
+        waitForPendingFlip();
+        if (kms.modeSet && kms.savedCrtc != nullptr) {
+            drmModeCrtc* s = kms.savedCrtc;
+            if (s->mode_valid) {
+                drmModeSetCrtc(kms.fd, s->crtc_id, s->buffer_id, s->x, s->y, &kms.connectorId, 1,
+                               &s->mode);
+            } else {
+                drmModeSetCrtc(kms.fd, s->crtc_id, 0, 0, 0, nullptr, 0, nullptr);
+            }
+        }
+    }
+    if (kms.consoleFd >= 0) {
+        ioctl(kms.consoleFd, KDSETMODE, kms.consoleMode == KD_GRAPHICS ? KD_TEXT : kms.consoleMode);
+        writeToConsole("\033[?25h");
+        close(kms.consoleFd);
+        kms.consoleFd = -1;
+    }
+}
+
+void destroyFramebuffer(gbm_bo* bo, void* data) {
+    const uint32_t fb = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+    if (fb != 0) drmModeRmFB(gbm_device_get_fd(gbm_bo_get_device(bo)), fb);
+}
+
+// The scan-out framebuffer of a GBM buffer, made once per buffer.
+uint32_t framebufferFor(gbm_bo* bo) {
+    if (void* data = gbm_bo_get_user_data(bo)) {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+    }
+    const uint32_t width = gbm_bo_get_width(bo);
+    const uint32_t height = gbm_bo_get_height(bo);
+    const uint32_t handles[4] = {gbm_bo_get_handle(bo).u32, 0, 0, 0};
+    const uint32_t pitches[4] = {gbm_bo_get_stride(bo), 0, 0, 0};
+    const uint32_t offsets[4] = {0, 0, 0, 0};
+    uint32_t fb = 0;
+    if (drmModeAddFB2(kms.fd, width, height, gbm_bo_get_format(bo), handles, pitches, offsets, &fb,
+                      0) != 0) {
+        // Older drivers take only the depth/bpp form (32-bit XRGB layout).
+        if (drmModeAddFB(kms.fd, width, height, 24, 32, pitches[0], handles[0], &fb) != 0) fb = 0;
+    }
+    if (fb != 0) gbm_bo_set_user_data(bo, reinterpret_cast<void*>(static_cast<uintptr_t>(fb)),
+                                      destroyFramebuffer);
+    return fb;
+}
+
+std::string errnoText(int error) { return std::strerror(error); }
+}  // namespace
+
+bool openKmsDisplay(int32_t& width, int32_t& height, std::string& reason) {
+    std::vector<KmsCard> cards;
+    std::vector<int> fds;
+    std::vector<std::vector<drmModeConnector*>> connectors;
+    bool anyNode = false;
+    std::string deniedPath;
+    for (int i = 0; i < MAX_CARD_NODES; ++i) {
+        const std::string path = cardNodePath(i);
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            cards.push_back(KmsCard{false, {}, {}});
+            fds.push_back(-1);
+            connectors.emplace_back();
+            continue;
+        }
+        anyNode = true;
+        if (fd < 0) {
+            if ((errno == EACCES || errno == EPERM) && deniedPath.empty()) deniedPath = path;
+            cards.push_back(KmsCard{false, {}, {}});
+            fds.push_back(-1);
+            connectors.emplace_back();
+            continue;
+        }
+        connectors.emplace_back();
+        cards.push_back(describeCard(fd, connectors.back()));
+        fds.push_back(fd);
+    }
+
+    const KmsOutputChoice choice = chooseKmsOutput(cards);
+    if (choice.card >= 0) {
+        kms.fd = fds[choice.card];
+        kms.cardPath = cardNodePath(choice.card);
+        drmModeConnector* c = connectors[choice.card][choice.connector];
+        kms.connectorId = c->connector_id;
+        kms.mode = c->modes[choice.mode];
+        kms.crtcId = choice.crtcId;
+    }
+    for (size_t i = 0; i < cards.size(); ++i) {
+        for (drmModeConnector* c : connectors[i]) drmModeFreeConnector(c);
+        if (fds[i] >= 0 && fds[i] != kms.fd) close(fds[i]);
+    }
+
+    if (choice.card < 0) {
+        if (!deniedPath.empty()) {
+            reason = "cannot open " + deniedPath +
+                     ": permission denied (to run from a console, join the video group)";
+        } else if (!anyNode) {
+            reason = "no display: no display server connection and no DRM device in /dev/dri";
+        } else {
+            reason = "no display: no screen is connected to any DRM card";
+        }
+        return false;
+    }
+
+    // The first program to open a card is its master; a running desktop
+    // already is, and then mode setting is refused.
+    if (!drmIsMaster(kms.fd) && drmSetMaster(kms.fd) != 0) {
+        reason = kms.cardPath + " is in use by another program (is a desktop running? then start "
+                 "the demo from inside it)";
+        close(kms.fd);
+        kms.fd = -1;
+        return false;
+    }
+
+    kms.gbm = gbm_create_device(kms.fd);
+    if (kms.gbm == nullptr) {
+        reason = "cannot create a GBM device on " + kms.cardPath + ": " + errnoText(errno);
+        return false;
+    }
+    kms.eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_GBM_KHR, kms.gbm, nullptr);
+    kms.savedCrtc = drmModeGetCrtc(kms.fd, kms.crtcId);
+    takeConsole();
+    std::atexit(restoreConsoleAndCrtc);
+
+    width = kms.mode.hdisplay;
+    height = kms.mode.vdisplay;
+    return true;
+}
+
+EGLDisplay kmsEglDisplay() { return kms.eglDisplay; }
+
+bool createKmsSurface(EGLint visualId, EGLNativeWindowType& window, std::string& reason) {
+    // The configuration's native visual is a GBM format; 0 means it has none.
+    const uint32_t format = visualId != 0 ? static_cast<uint32_t>(visualId) : GBM_FORMAT_XRGB8888;
+    kms.surface = gbm_surface_create(kms.gbm, kms.mode.hdisplay, kms.mode.vdisplay, format,
+                                     GBM_BO_USE_SCANOUT | GBM_BO_USE_RENDERING);
+    if (kms.surface == nullptr) {
+        reason = "cannot create a GBM surface of " + std::to_string(kms.mode.hdisplay) + "x" +
+                 std::to_string(kms.mode.vdisplay) + " on " + kms.cardPath;
+        return false;
+    }
+    window = reinterpret_cast<EGLNativeWindowType>(kms.surface);
+    return true;
+}
+
+bool kmsAfterSwap(std::string& reason) {
+    gbm_bo* bo = gbm_surface_lock_front_buffer(kms.surface);
+    if (bo == nullptr) return true;
+    const uint32_t fb = framebufferFor(bo);
+    if (fb == 0) {
+        gbm_surface_release_buffer(kms.surface, bo);
+        if (kms.modeSet) return true;
+        reason = "cannot make a scan-out buffer on " + kms.cardPath + ": " + errnoText(errno);
+        return false;
+    }
+    if (!kms.modeSet) {
+        if (drmModeSetCrtc(kms.fd, kms.crtcId, fb, 0, 0, &kms.connectorId, 1, &kms.mode) != 0) {
+            const int error = errno;
+            gbm_surface_release_buffer(kms.surface, bo);
+            reason = "cannot set the display mode on " + kms.cardPath + ": " + errnoText(error);
+            return false;
+        }
+        kms.modeSet = true;
+        kms.shownBo = bo;
+        return true;
+    }
+    waitForPendingFlip();
+    if (drmModePageFlip(kms.fd, kms.crtcId, fb, DRM_MODE_PAGE_FLIP_EVENT, nullptr) == 0) {
+        kms.pendingBo = bo;
+    } else {
+        gbm_surface_release_buffer(kms.surface, bo);  // this frame is not shown
+    }
+    return true;
+}

@@ -39,10 +39,10 @@ bool createNativeWindow(EGLint nativeVisualId, EGLNativeWindowType& window, std:
     }
 }
 
-void afterBufferSwap() {
+bool afterBufferSwap(std::string& reason) {
     switch (backend) {
-        case Backend::X11: processX11Events(); break;
-        case Backend::Kms: kmsAfterSwap(); break;
-        default: break;
+        case Backend::X11: processX11Events(); return true;
+        case Backend::Kms: return kmsAfterSwap(reason);
+        default: return true;
     }
 }

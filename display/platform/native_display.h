@@ -17,5 +17,6 @@ EGLDisplay nativeEglDisplay();
 // native visual of the chosen EGL configuration.
 bool createNativeWindow(EGLint nativeVisualId, EGLNativeWindowType& window, std::string& reason);
 
-// Work due after every buffer swap: window events or the page flip.
-void afterBufferSwap();
+// Work due after every buffer swap: window events or the page flip. False
+// (with a reason) when the swapped buffer cannot be shown at all.
+bool afterBufferSwap(std::string& reason);
