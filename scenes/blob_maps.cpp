@@ -3,9 +3,9 @@
 
 void buildMirroredTile(const uint8_t* source, uint8_t tile[TILE_HEIGHT][TILE_WIDTH]) {
     for (int32_t r = 0; r < TILE_HEIGHT; ++r) {
-        for (int32_t i = 0; i < TILE_SOURCE_SIZE; ++i) {
-            tile[r][i] = source[r * TILE_SOURCE_SIZE + i];
-            tile[r][TILE_WIDTH - 1 - i] = source[r * TILE_SOURCE_SIZE + i];
+        for (int32_t i = 0; i < TILE_SOURCE_WIDTH; ++i) {
+            tile[r][i] = source[r * TILE_SOURCE_WIDTH + i];
+            tile[r][TILE_WIDTH - 1 - i] = source[r * TILE_SOURCE_WIDTH + i];
         }
     }
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t TILE_SOURCE_SIZE = 32;  // 32 rows of 32 bytes
+constexpr int32_t TILE_SOURCE_WIDTH = 32;  // 32 rows of 32 bytes
 constexpr int32_t TILE_WIDTH = 64;        // mirrored: 64 bytes wide, 32 rows
 constexpr int32_t TILE_HEIGHT = 32;
 

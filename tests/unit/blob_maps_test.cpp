@@ -6,8 +6,8 @@
 #include "scenes/blob_maps.h"
 
 TEST(BlobMaps, MirroredTileBrickLaidOverTheWholeMap) {
-    uint8_t source[TILE_SOURCE_SIZE * TILE_SOURCE_SIZE];
-    for (int i = 0; i < TILE_SOURCE_SIZE * TILE_SOURCE_SIZE; ++i) source[i] = static_cast<uint8_t>(i * 7 + i / 32);
+    uint8_t source[TILE_SOURCE_WIDTH * TILE_SOURCE_WIDTH];
+    for (int i = 0; i < TILE_SOURCE_WIDTH * TILE_SOURCE_WIDTH; ++i) source[i] = static_cast<uint8_t>(i * 7 + i / 32);
     uint8_t tile[TILE_HEIGHT][TILE_WIDTH];
     buildMirroredTile(source, tile);
     for (int r = 0; r < TILE_HEIGHT; ++r)
