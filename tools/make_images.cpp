@@ -162,8 +162,9 @@ uint16_t toRgb565(Rgb c) {
 }
 
 // Fills entries from the first to the last control index, interpolating.
-void paintRun(Palette& p, const std::vector<ControlColour>& controls) {
-    for (size_t k = 0; k + 1 < controls.size(); ++k) {
+template <size_t N>
+void paintRun(Palette& p, const ControlColour (&controls)[N]) {
+    for (size_t k = 0; k + 1 < N; ++k) {
         const ControlColour& a = controls[k];
         const ControlColour& b = controls[k + 1];
         for (int i = a.index; i <= b.index; ++i) {
@@ -261,7 +262,7 @@ void makeImage1(Image& img) {
                            {150, {78, 124, 176}},
                            {196, {146, 190, 220}},
                            {232, {214, 232, 244}},
-                           {255, {255, 250, 236}}});
+                           {255, {255, 250, 244}}});
 }
 
 // ---------------------------------------------------------------------------
