@@ -8,9 +8,10 @@
 namespace {
 
 // Blurred index of the centre c and its four neighbours. The weights sum to
-// 9; the quotient truncates (unsigned). The bias is added unsigned too, so any
-// sum past 254 (a negative bias included) saturates to the palette's last
-// entry.
+// 9; the quotient truncates (unsigned). The bias is added unsigned too: a sum
+// past 254 saturates to the palette's last entry, and so does a negative
+// bias that takes the sum below 0 (it wraps), so the palette is never read
+// outside its 256 entries.
 inline uint16_t blurredColour(const uint16_t* palette, uint32_t bias, uint32_t c, uint32_t l,
                               uint32_t r, uint32_t u, uint32_t d) {
     uint32_t v = bias + (c + 2u * (l + r + u + d)) / 9u;
