@@ -1,0 +1,169 @@
+// Affine-textured triangle fillers (primary and secondary texture), unclipped
+// and clipped to the frame.
+#include "core/screen_config.h"
+#include "gfx2d/render_context.h"
+#include "raster/raster.h"
+#include "raster/triangle_setup.h"
+
+namespace {
+using namespace raster_detail;
+
+// 16.16 texture coordinate gradients, constant over the triangle.
+struct Gradients {
+    int32_t dSdx, dTdx, dSdy, dTdy;
+};
+
+// Texture state carried down the left edge. The span starts at the edge's
+// s, t as they are (no sub-pixel correction) and steps by the x gradients.
+struct TextureWalk {
+    const RasterVertex* v;  // sorted corners
+    bool leftBend;
+    Gradients g;
+    int32_t s, t, stepS, stepT;
+
+    // The left edge is the long edge for both halves (s, t keep running), or
+    // the short edge, whose second half restarts at vertex 1.
+    void startHalf(bool second, int32_t leftSlope) {
+        if (second && !leftBend) return;
+        const RasterVertex& start = second ? v[1] : v[0];
+        s = start.s << 16;
+        t = start.t << 16;
+        // Moving one row down the edge moves leftSlope / 256 pixels in x.
+        stepS = g.dSdy + ((leftSlope * g.dSdx) >> 8);
+        stepT = g.dTdy + ((leftSlope * g.dTdx) >> 8);
+    }
+    void advance() {
+        s += stepS;
+        t += stepT;
+    }
+};
+
+// Writes texels from (s, t) on; both are cut to 24 bits first and wrap
+// naturally inside their 8-bit texel fields.
+inline void textureSpan(uint16_t* p, int32_t count, const uint16_t* texels, uint32_t s, uint32_t t,
+                        uint32_t dSdx, uint32_t dTdx) {
+    s &= 0xffffff;
+    t &= 0xffffff;
+    for (; count > 0; --count) {
+        *p++ = texels[((t >> 8) & 0xff00) | ((s >> 16) & 0xff)];
+        s += dSdx;
+        t += dTdx;
+    }
+}
+
+struct TextureRows : TextureWalk {
+    uint16_t* frame;
+    const uint16_t* texels;
+    void row(int32_t, ptrdiff_t offset, int32_t left, int32_t right) {
+        const int32_t l = left >> 8;
+        const int32_t r = right >> 8;
+        if (r >= l) {
+            textureSpan(frame + offset + l, r - l + 1, texels, s, t, g.dSdx, g.dTdx);
+        }
+        advance();
+    }
+};
+
+// Rows outside 0..maxY are skipped and spans are clamped to the frame's
+// columns (not the clip rectangle); a span cut on the left starts with s, t
+// moved on by the columns it lost.
+struct TextureClippedRows : TextureWalk {
+    uint16_t* frame;
+    const uint16_t* texels;
+    int32_t maxX, maxY;
+    void row(int32_t y, ptrdiff_t offset, int32_t left, int32_t right) {
+        drawRow(y, offset, left >> 8, right >> 8);
+        advance();
+    }
+    void drawRow(int32_t y, ptrdiff_t offset, int32_t l, int32_t r) {
+        if (y < 0 || y > maxY) return;
+        if (l > maxX || r < 0) return;
+        int32_t spanS = s;
+        int32_t spanT = t;
+        if (l < 0) {
+            spanS += -l * g.dSdx;
+            spanT += -l * g.dTdx;
+            l = 0;
+        }
+        if (r > maxX) r = maxX;
+        if (r < l) return;
+        textureSpan(frame + offset + l, r - l + 1, texels, spanS, spanT, g.dSdx, g.dTdx);
+    }
+};
+
+// Sorted copies of the corners and their set-up; false when nothing is drawn
+// (all x or all y equal, a row count beyond the table, or zero area).
+bool setUpTexture(const RasterTriangle& tri, RasterVertex v[3], Edges& e, Gradients& g) {
+    const RasterVertex* p = tri.p;
+    if ((p[0].x == p[1].x && p[1].x == p[2].x) || (p[0].y == p[1].y && p[1].y == p[2].y)) {
+        return false;
+    }
+    v[0] = p[0];
+    v[1] = p[1];
+    v[2] = p[2];
+    sortByY(v[0], v[1], v[2]);
+    e.x0 = v[0].x;
+    e.y0 = v[0].y;
+    e.x1 = v[1].x;
+    e.y1 = v[1].y;
+    e.x2 = v[2].x;
+    e.y2 = v[2].y;
+    if (!setUpEdges(e)) return false;
+
+    // Twice the signed area; K carries 2^21 / den so that the products below,
+    // shifted by 5, come out in 16.16.
+    const int32_t den = e.d02 * (e.x0 - e.x1) + e.d01 * (e.x2 - e.x0);
+    if (den == 0) return false;
+    const int32_t k = 2097152 / den;
+    const int32_t dx20 = e.x2 - e.x0;
+    const int32_t dx01 = e.x0 - e.x1;
+    g.dSdx = ((e.d02 * (v[0].s - v[1].s) + e.d01 * (v[2].s - v[0].s)) * k) >> 5;
+    g.dTdx = ((e.d02 * (v[0].t - v[1].t) + e.d01 * (v[2].t - v[0].t)) * k) >> 5;
+    g.dSdy = (((v[1].s - v[0].s) * dx20 + (v[2].s - v[0].s) * dx01) * k) >> 5;
+    g.dTdy = (((v[1].t - v[0].t) * dx20 + (v[2].t - v[0].t) * dx01) * k) >> 5;
+    return true;
+}
+
+void fillTextured(const RasterTriangle& tri, const Texture256* texture) {
+    RasterVertex v[3];
+    Edges e;
+    Gradients g;
+    if (!setUpTexture(tri, v, e, g)) return;
+    TextureRows rows;
+    rows.v = v;
+    rows.leftBend = e.leftBend;
+    rows.g = g;
+    rows.frame = renderContext.frameBuffer;
+    rows.texels = texture->texels;
+    walkRows(e, screenConfig.rasterWidth, rows);
+}
+
+void fillTexturedClipped(const RasterTriangle& tri, const Texture256* texture) {
+    RasterVertex v[3];
+    Edges e;
+    Gradients g;
+    if (!setUpTexture(tri, v, e, g)) return;
+    TextureClippedRows rows;
+    rows.v = v;
+    rows.leftBend = e.leftBend;
+    rows.g = g;
+    rows.frame = renderContext.frameBuffer;
+    rows.texels = texture->texels;
+    rows.maxX = renderContext.maxX;
+    rows.maxY = renderContext.maxY;
+    walkRows(e, screenConfig.rasterWidth, rows);
+}
+
+}  // namespace
+
+void fillTexture(const RasterTriangle& tri) { fillTextured(tri, renderContext.primaryTexture); }
+
+void fillTextureClipped(const RasterTriangle& tri) {
+    fillTexturedClipped(tri, renderContext.primaryTexture);
+}
+
+void fillTextureAlt(const RasterTriangle& tri) { fillTextured(tri, renderContext.secondaryTexture); }
+
+void fillTextureAltClipped(const RasterTriangle& tri) {
+    fillTexturedClipped(tri, renderContext.secondaryTexture);
+}
