@@ -20,29 +20,49 @@ inline uint16_t blurredColour(const uint16_t* palette, uint32_t bias, uint32_t c
 
 }  // namespace
 
+namespace {
+
+// Image indices of the screen rows around the one being drawn, gathered once
+// each through the map (row r in slot r mod 3), so a pixel costs one gather
+// instead of five.
+uint8_t blurRows[3][WARP_WIDTH];
+
+inline uint8_t* gatheredRow(int32_t y) { return blurRows[y % 3]; }
+
+inline void gatherRow(const uint16_t* map, const uint8_t* image, int32_t y) {
+    const uint16_t* mapRow = map + y * WARP_WIDTH;
+    uint8_t* out = gatheredRow(y);
+    for (int32_t x = 0; x < WARP_WIDTH; ++x) out[x] = image[mapRow[x]];
+}
+
+}  // namespace
+
 void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_t* palette,
                         int32_t bias) {
     uint16_t* out = renderContext.frameBuffer;
     const uint32_t b = static_cast<uint32_t>(bias);
+    gatherRow(map, image, 0);
     for (int32_t y = 0; y < WARP_HEIGHT; ++y) {
-        const uint16_t* row = map + y * WARP_WIDTH;
+        // Row y + 1 takes the slot of row y - 2, which is no longer needed.
+        if (y + 1 < WARP_HEIGHT) gatherRow(map, image, y + 1);
+        const uint8_t* centreRow = gatheredRow(y);
         // On the top and bottom rows the missing neighbour row is the row
         // itself, so its pixel is the centre.
-        const uint16_t* up = y == 0 ? row : row - WARP_WIDTH;
-        const uint16_t* down = y == WARP_HEIGHT - 1 ? row : row + WARP_WIDTH;
+        const uint8_t* up = y == 0 ? centreRow : gatheredRow(y - 1);
+        const uint8_t* down = y == WARP_HEIGHT - 1 ? centreRow : gatheredRow(y + 1);
         uint16_t* dst = out + y * WARP_WIDTH;
 
-        uint32_t left = image[row[0]];  // x = 0: the left neighbour is the centre
+        uint32_t left = centreRow[0];  // x = 0: the left neighbour is the centre
         uint32_t centre = left;
         for (int32_t x = 0; x < WARP_WIDTH - 1; ++x) {
-            const uint32_t right = image[row[x + 1]];
-            dst[x] = blurredColour(palette, b, centre, left, right, image[up[x]], image[down[x]]);
+            const uint32_t right = centreRow[x + 1];
+            dst[x] = blurredColour(palette, b, centre, left, right, up[x], down[x]);
             left = centre;
             centre = right;
         }
         // x = 399: the right neighbour is the centre.
         const int32_t x = WARP_WIDTH - 1;
-        dst[x] = blurredColour(palette, b, centre, left, centre, image[up[x]], image[down[x]]);
+        dst[x] = blurredColour(palette, b, centre, left, centre, up[x], down[x]);
     }
 }
 
