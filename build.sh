@@ -5,6 +5,7 @@
 #   ./build.sh test-sanitize  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./build.sh test-arm       device-free code and its tests cross-built for armhf and
 #                             arm64, run under qemu-user
+#   ./build.sh test-console   the demo on a Linux console (KMS, evdev, ALSA) in the test VM
 #   ./build.sh build          set-up and build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -77,6 +78,11 @@ case "$mode" in
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" -L unit
     ;;
+  test-console)
+    install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    configure_and_build build
+    ctest --test-dir build --output-on-failure -L console
+    ;;
   test-arm)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     enable_foreign_architectures
@@ -89,7 +95,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|test-sanitize|test-arm|build" >&2
+    echo "usage: $0 run|test|test-sanitize|test-console|test-arm|build" >&2
     exit 2
     ;;
 esac

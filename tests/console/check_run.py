@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Checks one run of the demo in the test VM from what the rig collected:
+the console lines, the screen dumps, the timing of the escape key and the
+buffer swaps. Prints the measured figures; exits 1 on the first failed check."""
+import argparse
+import os
+import re
+import sys
+
+CREDITS = ["Cathode Requiem (party version)", "A little demo by Zephyr Loopworks",
+           "Released at Brightwater 12", "On July 2015!"]
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:  # magic, width, height, maximum
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        fail(path + ": not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:pos + 1 + width * height * 3]
+    return width, height, pixels
+
+
+def is_clear_blue(pixels, offset):
+    # The clear colour: red 0, green 0, blue 0.3 (76 or 77 after rounding).
+    return pixels[offset] <= 2 and pixels[offset + 1] <= 2 and 74 <= pixels[offset + 2] <= 79
+
+
+def picture_rectangle(mode_w, mode_h, screen_w, screen_h, area_w, area_h):
+    """Where the quad lands on the screen: the viewport is
+    (ox, oy, area_w + ox, area_h + oy) from the bottom left, the orthographic
+    projection maps 0..area to it with y down, and the quad runs from
+    (ox - 1, oy - 1) to (area_w, area_h)."""
+    ox = int((screen_w - area_w) / 2)
+    oy = int((screen_h - area_h) / 2)
+    vx, vy, vw, vh = ox, oy, area_w + ox, area_h + oy
+    view_top = mode_h - (vy + vh)
+    x0 = vx + (ox - 1) * vw / area_w
+    x1 = vx + vw
+    y0 = view_top + (oy - 1) * vh / area_h
+    y1 = view_top + vh
+    x0, x1 = max(x0, vx, 0), min(x1, vx + vw, mode_w)
+    y0, y1 = max(y0, view_top, 0), min(y1, view_top + vh, mode_h)
+    return x0, y0, x1, y1
+
+
+def check_console(run, expect):
+    with open(os.path.join(run, "console.log"), "rb") as f:
+        text = f.read().decode("utf-8", "replace")
+    lines = text.split("\n")
+    try:
+        start = next(i for i, l in enumerate(lines) if l.startswith("@@vmrig program-start"))
+        end = next(i for i, l in enumerate(lines) if l.startswith("@@vmrig program-exit"))
+    except StopIteration:
+        fail("console.log lacks the program's start or exit line")
+    got = lines[start + 1:end]
+    if "Keyboard not found!" in got or "Input device not found!" in got:
+        fail("the keyboard thread found no keyboard: " + repr(got))
+    w, h = expect["mode"]
+    want = ["< Cathode Requiem >", "Start...", "...", str(w), str(h), "...", expect["class"],
+            "Here we go...", "But first...", "Precalcing...", "Preparing audio...",
+            "Unpacking music...", "Music loaded...", "About to start...", "And so, it begins..."] + CREDITS
+    if got != want:
+        print("console lines of the program:")
+        for line in got:
+            print("  | " + line)
+        fail("the console output differs from the start-up sequence and credits")
+    m = re.search(r"status=(\d+)", lines[end])
+    if not m or m.group(1) != "0":
+        fail("exit line: " + lines[end])
+    print("console: start-up sequence (%s, %dx%d) and credits, nothing else, status 0" % (expect["class"], w, h))
+
+
+def check_picture(path, expect):
+    width, height, pixels = read_ppm(path)
+    if (width, height) != expect["mode"]:
+        fail("%s is %dx%d, the mode is %dx%d" % (path, width, height, *expect["mode"]))
+    x0, y0, x1, y1 = picture_rectangle(width, height, *expect["screen"], *expect["area"])
+    margin = 3
+    stray_outside = inside_blue = inside_total = outside_total = 0
+    for y in range(height):
+        row = y * width * 3
+        for x in range(width):
+            blue = is_clear_blue(pixels, row + x * 3)
+            if x0 + margin <= x < x1 - margin and y0 + margin <= y < y1 - margin:
+                inside_total += 1
+                inside_blue += blue
+            elif not (x0 - margin <= x < x1 + margin and y0 - margin <= y < y1 + margin):
+                outside_total += 1
+                stray_outside += not blue
+    print("picture %s: expected at x %.1f..%.1f, y %.1f..%.1f; clear colour inside %d of %d pixels, "
+          "other colours outside %d of %d" % (os.path.basename(path), x0, x1, y0, y1, inside_blue,
+                                             inside_total, stray_outside, outside_total))
+    if stray_outside > outside_total // 1000:
+        fail("the area around the picture is not the dark blue clear colour")
+    if inside_blue > inside_total // 100:
+        fail("the picture does not cover its area")
+
+
+def check_console_back(path, marker_rows):
+    width, height, pixels = read_ppm(path)
+    blue = sum(is_clear_blue(pixels, i) for i in range(0, len(pixels), 3))
+    # Text of the console font in its default grey, in the rows of the text
+    # written before the show.
+    text = 0
+    for y in range(marker_rows):
+        row = y * width * 3
+        text += sum(1 for x in range(width) if pixels[row + x * 3:row + x * 3 + 3] == b"\xaa\xaa\xaa")
+    print("console after exit %s: %d text pixels in the top line, %d dark blue pixels" %
+          (os.path.basename(path), text, blue))
+    if blue > 0:
+        fail("the last picture is still on the screen after the exit")
+    if text < 200:
+        fail("the console text from before the show is not back on the screen")
+
+
+def check_timing(run):
+    """Escape time, exit time and the buffer swaps, all in guest seconds."""
+    with open(os.path.join(run, "console.log"), "rb") as f:
+        text = f.read().decode("utf-8", "replace")
+    start_uptime = float(re.search(r"@@vmrig program-start uptime=([0-9.]+)", text).group(1))
+    exit_uptime = float(re.search(r"@@vmrig program-exit status=\d+ uptime=([0-9.]+)", text).group(1))
+    sent = {}
+    t0 = 0.0
+    with open(os.path.join(run, "events.log")) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 2 and fields[1] == "t0:":
+                t0 = float(fields[0])
+            if len(fields) >= 3 and fields[1] == "sendkey":
+                sent.setdefault(fields[2], float(fields[0]))
+    if "esc" not in sent:
+        fail("the escape key was never sent (the show ended before it?)")
+    # The host notes the program's start when it reads the line, a few tens
+    # of milliseconds after the guest wrote it; the escape is sent that much
+    # later in guest time than these figures say.
+    escape = start_uptime + sent["esc"]
+    swaps = []
+    path = os.path.join(run, "swaps.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            swaps = [int(l) / 1e6 for l in f if l.strip()]
+    shown = start_uptime + t0
+    frames = [s for s in swaps if shown <= s <= escape]
+    after = [s for s in swaps if s > escape]
+    fps = (len(frames) - 1) / (frames[-1] - frames[0]) if len(frames) > 1 else 0.0
+    print("timing: escape sent %.2f s after the show began, exit %.3f s after the escape; "
+          "%d frames (%.1f per second) before it, %d after" %
+          (sent["esc"] - t0, exit_uptime - escape, len(frames), fps, len(after)))
+    if swaps and len(after) > 3:
+        fail("%d frames were drawn after the escape key" % len(after))
+    if exit_uptime - escape > 1.0:
+        fail("the show did not end at the escape key")
+    if exit_uptime < escape:
+        fail("the show ended before the escape key")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("run")
+    p.add_argument("--mode", required=True)
+    p.add_argument("--class", dest="cls", required=True)
+    p.add_argument("--screen", required=True)
+    p.add_argument("--area", required=True)
+    p.add_argument("--picture", help="screen dump of the show")
+    p.add_argument("--after", help="screen dump after the exit")
+    p.add_argument("--timing", action="store_true", help="check the escape key and the frames")
+    a = p.parse_args()
+    size = lambda s: tuple(int(v) for v in s.split("x"))
+    expect = {"mode": size(a.mode), "class": a.cls, "screen": size(a.screen), "area": size(a.area)}
+    check_console(a.run, expect)
+    if a.picture:
+        check_picture(os.path.join(a.run, a.picture), expect)
+    if a.timing:
+        check_timing(a.run)
+    if a.after:
+        check_console_back(os.path.join(a.run, a.after), 16)
+
+
+if __name__ == "__main__":
+    main()

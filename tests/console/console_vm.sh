@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The demo at home: on a Linux text console with a DRM/KMS display, an evdev
+# keyboard and an ALSA sound card, inside the test virtual machine. Checks
+# the console output, the picture geometry, the escape key, the sound and the
+# console afterwards, in one run per display mode.
+set -euo pipefail
+BIN=${CATHODE_BIN:?} SRC=${CATHODE_SOURCE_DIR:?} BUILD=${CATHODE_BUILD_DIR:?}
+TOOLS=${CATHODE_E2E_TOOLS:?}
+HERE=$(cd "$(dirname "$0")" && pwd)
+# The rig lives in shared/ beside the checkout (or beside the folder of
+# worktrees), unless CATHODE_VMRIG names it.
+RIG=${CATHODE_VMRIG:-}
+if [ -z "$RIG" ]; then
+    for RIG in "$SRC/../shared/vm" "$SRC/../../shared/vm"; do [ -x "$RIG/vm-run.sh" ] && break; done
+fi
+export VMRIG_WORK=$BUILD/vmrig
+OUT=$BUILD/console-runs
+[ -x "$RIG/vm-run.sh" ] || { echo "no VM rig at $RIG (set CATHODE_VMRIG)"; exit 1; }
+mkdir -p "$VMRIG_WORK" "$OUT"
+
+echo "== building the VM (log: $VMRIG_WORK/build.log)"
+SECONDS=0
+"$RIG/vm-build.sh" >"$VMRIG_WORK/build.log" 2>&1 || { tail -30 "$VMRIG_WORK/build.log"; exit 1; }
+echo "   ${SECONDS} s"
+
+# The VM image has the usual graphics and sound libraries; the few others the
+# demo links against come through the shared build folder.
+LIBS=$OUT/libs
+rm -rf "$LIBS" && mkdir -p "$LIBS"
+in_image() { case $1 in /lib/* | /lib64/* | /bin/*) set -- "/usr$1" ;; esac; grep -qxF -- "$1" "$VMRIG_WORK/build/rootfs.files"; }
+ldd "$BIN" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' | while read -r lib; do
+    in_image "$lib" || cp -L "$lib" "$LIBS/"
+done
+SWAP_CLOCK=$TOOLS/libswap_clock.so
+[ -f "$SWAP_CLOCK" ] || { echo "missing $SWAP_CLOCK"; exit 1; }
+
+MARKER="console text written before the show"
+FAILED=0
+
+# run NAME RES CLASS SCREEN AREA: one show, escape pressed 6 s after it began.
+run() {
+    local name=$1 res=$2 class=$3 screen=$4 area=$5 dir=$OUT/$1
+    rm -rf "$dir" && mkdir -p "$dir"
+    echo "== $name: ${res}"
+    SECONDS=0
+    local status=0
+    # The show's clock starts at "And so, it begins...": a key at 3 s that
+    # must be ignored, escape at 6 s; the console is looked at again 2 s
+    # after the escape, while the VM lingers.
+    "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" \
+        --boot-timeout 90 --timeout 120 --linger 3 \
+        --t0 '^And so, it begins' --shot 4.5 --key a@3,esc@6 --shot 8 \
+        /bin/sh -c 'printf "%s\n" "$1" >/dev/tty1
+            export LD_LIBRARY_PATH="$2" LD_PRELOAD="$3" VMCHECK_SWAP_LOG="$4"
+            exec "$5"' sh "$MARKER" "$LIBS" "$SWAP_CLOCK" "$dir/swaps.txt" "$BIN" ||
+        status=$?
+    echo "   vm-run status $status, ${SECONDS} s; $(tr '\n' ' ' <"$dir/timing.txt")"
+    if ! python3 "$HERE/check_run.py" "$dir" --mode "$res" --class "$class" --screen "$screen" \
+        --area "$area" --picture shot-4.5.ppm --timing --after shot-8.ppm; then
+        FAILED=1
+        echo "   results in $dir"
+    fi
+    # The music plays from its start, shortly before the show's clock line,
+    # until the escape key 6 s after that line.
+    if ! "$TOOLS/wav_music_match" "$dir/audio.wav" 5.5 0.97; then
+        FAILED=1
+        echo "   FAIL: the sound of the show is not the music; results in $dir"
+    fi
+}
+
+run vga-4-3 1024x768 "4:3" 1024x768 1024x576
+run vga-16-9 1280x720 "16:9" 1280x720 1280x720
+exit $FAILED
