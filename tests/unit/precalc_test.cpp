@@ -1,0 +1,58 @@
+// What the precalculation leaves for the scenes.
+#include <gtest/gtest.h>
+
+#include "core/screen_config.h"
+#include "gfx2d/embedded_images.h"
+#include "scenes/precalc.h"
+#include "scenes/scene_data.h"
+
+namespace {
+
+class Precalc : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { precalc(); }
+};
+
+// A tile byte after +2 (mod 256) and x16 (capped at 255).
+int blobValue(int b) {
+    const int shifted = (b + 2) & 255;
+    return shifted * 16 > 255 ? 255 : shifted * 16;
+}
+
+}  // namespace
+
+TEST_F(Precalc, BlobMapsAreTheShiftedScaledTileTwice) {
+    const uint8_t* source = embeddedTileSource();
+    for (int half = 0; half < 2; ++half) {
+        const uint8_t* map = blobTextureMap + half * BLOB_MAP_SIZE;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                // Brick rows are shifted right by 32; the tile is mirrored at 32.
+                const int column = ((y % 64) >= 32 ? x + 224 : x) % 64;
+                const int sourceColumn = column < 32 ? column : 63 - column;
+                const int expected = blobValue(source[(y % 32) * 32 + sourceColumn]);
+                ASSERT_EQ(map[y * 256 + x], expected) << "map " << half << " row " << y << " column " << x;
+                ASSERT_TRUE(expected == 255 || expected % 16 == 0);
+            }
+        }
+    }
+    struct Case { int byte, value; };
+    const Case cases[] = {{254, 0}, {255, 16}, {0, 32}, {13, 240}, {14, 255}, {253, 255}};
+    for (const Case& c : cases) EXPECT_EQ(blobValue(c.byte), c.value) << c.byte;
+}
+
+TEST_F(Precalc, RenderStateAndTablesBeforeTheFirstScene) {
+    EXPECT_EQ(renderContext.pixelCount, FRAME_PIXELS);
+    EXPECT_EQ(renderContext.frameBuffer, FrameBuffer);
+    EXPECT_EQ(renderContext.flatColour, 0xFCEBu);
+    EXPECT_EQ(renderContext.colourRamp, RAMP_A);
+    EXPECT_EQ(RAMP_A[0], 0xFCEB);
+    EXPECT_EQ(RAMP_A[63], 0xFCEB);
+    EXPECT_EQ(FrameBuffer[FRAME_PIXELS - 1], 1);
+    const IndexedImage image1 = embeddedImage1();
+    EXPECT_EQ(palette1[1], (image1.palette[2] << 8) | image1.palette[3]);
+    EXPECT_EQ(texture2.texels[300], palette1[image1.pixels[300]]);
+    // Shade table of the 0x1067..0xAE5D ramp: level 32 the ramp, level 65 white.
+    EXPECT_EQ(blobPalette[32 * 256], 0x1067);
+    EXPECT_EQ(blobPalette[65 * 256 + 255], 0xFFFF);
+}
