@@ -13,13 +13,15 @@ ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Debian packages: what builds the demo, and what the tests need on top.
+# The Mesa EGL and GL drivers are what the demo runs on (GPU or software).
 BUILD_PACKAGES=(build-essential cmake pkg-config
   libegl-dev libgles-dev libx11-dev libdrm-dev libgbm-dev
+  libgl1-mesa-dri libegl-mesa0
   portaudio19-dev libasound2-dev libstb-dev libvorbis-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps imagemagick
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
-  libgl1-mesa-dri libegl-mesa0 python3)
+  python3)
 
 install_packages() {
   local missing=()
