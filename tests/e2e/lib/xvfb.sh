@@ -21,15 +21,22 @@ xvfb_start() {
     local size=$1 depth=${2:-24}
     XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/cathode-xvfb.XXXXXX")
     : > "$XVFB_DIR/display"
-    setsid Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp -noreset \
+    # Its own session keeps terminal signals away from it. With job control
+    # on, the job already has a process group of its own and setsid would
+    # fork, so that $! would no longer be the server's PID.
+    local detach=(setsid)
+    if [[ $- == *m* ]]; then detach=(); fi
+    "${detach[@]}" Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp -noreset \
         3>"$XVFB_DIR/display" </dev/null >"$XVFB_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # The server writes its display number (and a new line) once it accepts
     # connections.
-    local i number
+    local i number=
     for i in $(seq 1 200); do
-        number=$(head -n 1 "$XVFB_DIR/display" 2>/dev/null || true)
-        if [ -n "$number" ] && grep -q $'\n' "$XVFB_DIR/display" 2>/dev/null; then break; fi
+        if [ "$(wc -l < "$XVFB_DIR/display")" -ge 1 ]; then
+            number=$(head -n 1 "$XVFB_DIR/display")
+            break
+        fi
         if ! kill -0 "$XVFB_PID" 2>/dev/null; then
             echo "xvfb.sh: Xvfb exited at start:" >&2
             cat "$XVFB_DIR/xvfb.log" >&2
