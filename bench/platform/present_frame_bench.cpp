@@ -45,6 +45,9 @@ void BM_PresentFrame(benchmark::State& state) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
     state.counters["display_w"] = screenConfig.displayWidth;
+    EGLint samples = 0;
+    eglGetConfigAttrib(displayState.eglDisplay, displayState.eglConfig, EGL_SAMPLES, &samples);
+    state.counters["config_samples"] = samples;
 }
 BENCHMARK(BM_PresentFrame)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
