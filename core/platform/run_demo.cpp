@@ -6,6 +6,7 @@
 #include "audio/music_decoder.h"
 #include "audio/platform/audio_output.h"
 #include "core/console.h"
+#include "core/frame_loop.h"
 #include "core/platform/quit_signals.h"
 #include "core/screen_config.h"
 #include "core/screen_geometry.h"
@@ -44,28 +45,13 @@ void clearPresentBuffer() {
     for (int64_t i = 0; i < limit; ++i) PresentBuffer[i] = 0;
 }
 
-void runFrameLoop(int64_t startMs) {
-    int64_t previousMs = 0;
-    while (quitRequested.load() == 0) {
-        const int64_t now = clockMs();
-        const int64_t elapsed = now - startMs;
-        const int64_t delta = elapsed - previousMs;
-        // At most one key queue entry per pass, and none once the show is over.
-        if (elapsed >= durationMs) {
-            quitRequested.store(1);
-        } else if (escapePressed()) {
-            quitRequested.store(1);
-        }
-        if (delta < FRAME_INTERVAL_MS) continue;
-
-        // A frame that is due is still drawn on the pass that ends the show.
-        advanceTimeline(static_cast<int32_t>(elapsed));
-        updateAnimationCounters(static_cast<int32_t>(delta));
-        drawTimeline(static_cast<int32_t>(elapsed));
-        previousMs = elapsed;
-        convertFrameToRGBA(PresentBuffer);
-        presentFrame(PresentBuffer);
-    }
+// One frame of the show: scene time, animation, drawing, presentation.
+void showFrame(int32_t elapsedMs, int32_t deltaMs) {
+    advanceTimeline(elapsedMs);
+    updateAnimationCounters(deltaMs);
+    drawTimeline(elapsedMs);
+    convertFrameToRGBA(PresentBuffer);
+    presentFrame(PresentBuffer);
 }
 }  // namespace
 
@@ -119,7 +105,7 @@ int runDemo() {
     setupScene(FIRST_SCENE, 0, 1);
     setCurrentScene(FIRST_SCENE);
 
-    runFrameLoop(startMs);
+    runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame});
 
     stopMusic();
     printLine("Cathode Requiem (party version)");

@@ -1,0 +1,25 @@
+// The frame loop: polls the clock, draws a frame every 20 ms or more, ends
+// on quitRequested.
+#include "core/frame_loop.h"
+
+#include "core/screen_config.h"
+
+void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hooks) {
+    // The loop never sleeps: between frames it only polls the clock.
+    int64_t previousMs = 0;
+    while (quitRequested.load() == 0) {
+        const int64_t elapsed = hooks.clock() - startMs;
+        const int64_t delta = elapsed - previousMs;
+        // At most one key queue entry per pass, and none once the show is over.
+        if (elapsed >= durationMs) {
+            quitRequested.store(1);
+        } else if (hooks.escape()) {
+            quitRequested.store(1);
+        }
+        if (delta < FRAME_INTERVAL_MS) continue;
+        // A frame that is due is still drawn on the pass that ends the show.
+        // The hooks take the low 32 bits of the times.
+        hooks.frame(static_cast<int32_t>(elapsed), static_cast<int32_t>(delta));
+        previousMs = elapsed;
+    }
+}

@@ -1,0 +1,88 @@
+// The frame loop over a scripted clock and key queue.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "core/frame_loop.h"
+#include "core/screen_config.h"
+
+namespace {
+// Each clock read returns the next scripted time (the last one repeats).
+std::deque<int64_t> clockScript;
+std::deque<bool> escapeScript;  // answers of successive escape() calls; false when used up
+int escapeCalls = 0;
+std::vector<std::pair<int32_t, int32_t>> frames;  // (elapsed, delta) of each drawn frame
+int64_t quitAfterFrames = -1;  // another thread setting the flag, seen after that many frames
+
+int64_t scriptedClock() {
+    const int64_t t = clockScript.front();
+    if (clockScript.size() > 1) clockScript.pop_front();
+    return t;
+}
+bool scriptedEscape() {
+    ++escapeCalls;
+    if (escapeScript.empty()) return false;
+    const bool e = escapeScript.front();
+    escapeScript.pop_front();
+    return e;
+}
+void recordFrame(int32_t elapsed, int32_t delta) {
+    frames.emplace_back(elapsed, delta);
+    if (static_cast<int64_t>(frames.size()) == quitAfterFrames) quitRequested.store(1);
+}
+
+void run(int64_t start, int32_t duration, std::deque<int64_t> clock, std::deque<bool> escapes) {
+    clockScript = std::move(clock);
+    escapeScript = std::move(escapes);
+    escapeCalls = 0;
+    frames.clear();
+    quitRequested.store(0);
+    runFrameLoop(start, duration, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame});
+}
+
+using Frames = std::vector<std::pair<int32_t, int32_t>>;
+}  // namespace
+
+TEST(FrameLoop, FirstFrameAtOnceThenEveryTwentyMsUntilTheShowEnds) {
+    // Start-up took 600 ms after the start time; frames are due from then on.
+    run(1000, 700, {1600, 1610, 1619, 1620, 1645, 1650, 1666, 1700}, {});
+    // 1700 reaches the duration on a pass whose frame is due: drawn too.
+    EXPECT_EQ(frames, (Frames{{600, 600}, {620, 20}, {645, 25}, {666, 21}, {700, 34}}));
+    EXPECT_EQ(escapeCalls, 7);  // every pass before the end, none after
+}
+
+TEST(FrameLoop, EndWithoutADueFrameDrawsNoMore) {
+    // The end at 45 comes 15 ms after the last frame: the loop ends undrawn.
+    run(0, 45, {0, 30, 40, 45}, {});
+    EXPECT_EQ(frames, (Frames{{30, 30}}));
+}
+
+TEST(FrameLoop, EscapeBehindOtherKeysIsSeenOnePassAtATime) {
+    // Three other keys are queued before escape: four passes, no frame due
+    // after the first.
+    run(0, 90000, {25, 30, 35, 40, 41}, {false, false, false, true});
+    EXPECT_EQ(escapeCalls, 4);
+    EXPECT_EQ(frames, (Frames{{25, 25}}));
+    EXPECT_EQ(quitRequested.load(), 1);
+}
+
+TEST(FrameLoop, EscapeOnADuePassStillDrawsThatFrame) {
+    run(0, 90000, {20, 40}, {false, true});
+    EXPECT_EQ(frames, (Frames{{20, 20}, {40, 20}}));
+}
+
+TEST(FrameLoop, QuitFromElsewhereEndsAfterTheCurrentFrame) {
+    quitAfterFrames = 2;
+    run(0, 90000, {20, 40, 60, 80}, {});
+    quitAfterFrames = -1;
+    EXPECT_EQ(frames, (Frames{{20, 20}, {40, 20}}));
+
+    // Already set before the loop: not a single frame.
+    clockScript = {20};
+    frames.clear();
+    quitRequested.store(1);
+    runFrameLoop(0, 90000, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame});
+    EXPECT_TRUE(frames.empty());
+}
