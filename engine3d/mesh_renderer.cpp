@@ -1,0 +1,211 @@
+// Solid mesh renderer: projection, face selection, depth sort and drawing.
+#include "engine3d/mesh_renderer.h"
+
+#include "core/screen_config.h"
+#include "gfx2d/render_context.h"
+#include "raster/raster.h"
+
+ProjectedVertex projectedVertices[MESH_CAPACITY + 1];
+DepthEntry depthList[MESH_CAPACITY];
+uint16_t envMapCoords[MESH_CAPACITY + 1];
+
+namespace {
+
+constexpr int32_t RAMP_TOP = COLOUR_RAMP_SIZE - 1;
+
+// Clip-box outcode of a projected corner (same bits as the rasterizer's).
+int32_t clipCode(const ProjectedVertex& p, const RenderContext& rc) {
+    int32_t code = 0;
+    if (p.x < rc.clipXMin) code |= 4;
+    else if (p.x > rc.clipXMax) code |= 8;
+    if (p.y < rc.clipYMin) code |= 1;
+    else if (p.y > rc.clipYMax) code |= 2;
+    if (p.z < rc.zMin) code |= 16;
+    else if (p.z > rc.zMax) code |= 32;
+    return code;
+}
+
+const uint16_t* rampOfMaterial(int32_t colour) {
+    switch (colour) {
+        case 1: return RAMP_B;
+        case 2: return RAMP_C;
+        case 3: return RAMP_D;
+        default: return RAMP_A;
+    }
+}
+
+}  // namespace
+
+void projectMeshVertices(const Mesh* mesh, const Matrix4* matrices, int32_t centreX, int32_t centreY,
+                         int32_t distanceBias, int32_t shift) {
+    if (!mesh->prepared) return;
+    const uint32_t magnify = static_cast<uint8_t>(shift);
+    const int32_t focal = screenConfig.focalLength;
+    const bool envMap = renderContext.envMapEnabled != 0;
+    for (int32_t i = 1; i <= mesh->vertexCount; ++i) {
+        const MeshVertex& v = mesh->vertices[i];
+        const Matrix4& m = matrices[v.group];
+        const Vec3i p = matApply(Vec3i{v.x, v.y, v.z}, m);
+        int32_t depth = distanceBias + CAMERA_DISTANCE - (p.z << 8);
+        if (depth == 0) depth = 1;
+        const int32_t scale = safeDiv(depth, focal) + 1;
+        // Model +x goes to screen left and +y up.
+        const int32_t offsetX = magnify < 32 ? (-p.x) << magnify : 0;
+        const int32_t offsetY = magnify < 32 ? (-p.y) << magnify : 0;
+        projectedVertices[i] = {centreX + safeDiv(offsetX, scale), centreY + safeDiv(offsetY, scale), p.z};
+        if (envMap) {
+            const Vec3i n = matApply(mesh->vertexNormals[i], m);
+            const int32_t s = ((n.x >> 1) - 127) & 255;
+            const int32_t t = ((n.y >> 1) - 127) & 255;
+            envMapCoords[i] = static_cast<uint16_t>(s + (t << 8));
+        }
+    }
+}
+
+int32_t faceLight(Vec3i n) {
+    const int32_t z = vecDot(n, Vec3i{0, 0, 256});
+    return z <= 0 ? 0 : z >> 3;
+}
+
+int32_t selectMeshFaces(const Mesh* mesh, const Matrix4* matrices) {
+    RenderContext& rc = renderContext;
+    int32_t count = 0;
+    for (int32_t f = 1; f <= mesh->faceCount; ++f) {
+        const MeshFace& face = mesh->faces[f];
+        const ProjectedVertex& a = projectedVertices[face.a];
+        const ProjectedVertex& b = projectedVertices[face.b];
+        const ProjectedVertex& c = projectedVertices[face.c];
+        // Screen y grows downward: clockwise corners give w < 0. Faces of
+        // zero area are dropped with the back faces.
+        const int32_t w = (c.y - a.y) * (a.x - b.x) - (a.x - c.x) * (b.y - a.y);
+        if (w >= 0) continue;
+        const int32_t ca = clipCode(a, rc), cb = clipCode(b, rc), cc = clipCode(c, rc);
+        if ((ca & cb & cc) != 0) continue;
+        uint32_t tag = static_cast<uint32_t>(f);
+        if ((ca | cb | cc) != 0) tag |= DEPTH_TAG_CLIP;
+
+        uint16_t colour;
+        if (rc.fillModes[face.colour] == FILL_FLAT_SHADED) {
+            const Vec3i n = matApply(face.normal, matrices[mesh->vertices[face.a].group]);
+            int32_t level = faceLight(n) + 2;
+            if (level > RAMP_TOP) level = RAMP_TOP;
+            const uint16_t* ramp = rampOfMaterial(face.colour);
+            rc.colourRamp = ramp;
+            colour = ramp[level];
+        } else {
+            colour = rc.colourRamp[RAMP_TOP];
+        }
+        depthList[count].key = face.depthBias + ((a.z + b.z + c.z) >> 3);
+        depthList[count].value = (tag << 16) | colour;
+        ++count;
+    }
+    return count;
+}
+
+void sortDepthListByInsertion(int32_t count) {
+    for (int32_t i = 1; i < count; ++i) {
+        const DepthEntry e = depthList[i];
+        int32_t j = i;
+        // Only strictly greater keys move right, so equal keys keep face order.
+        while (j > 0 && depthList[j - 1].key > e.key) {
+            depthList[j] = depthList[j - 1];
+            --j;
+        }
+        depthList[j] = e;
+    }
+}
+
+namespace {
+
+// Least-significant-digit radix sort: three stable counting passes of 11,
+// 11 and 10 bits over the key with its sign bit flipped (so that unsigned
+// order is signed order). A pass whose digit is the same for every entry
+// is skipped; short lists go to the insertion sort.
+constexpr int32_t SHORT_LIST = 48;
+constexpr int32_t DIGIT_BITS = 11;
+constexpr int32_t BUCKETS = 1 << DIGIT_BITS;
+constexpr int32_t PASSES = 3;
+
+DepthEntry sortScratch[MESH_CAPACITY];
+uint32_t bucketCounts[PASSES][BUCKETS];
+
+inline uint32_t digitOf(int32_t key, int32_t pass) {
+    const uint32_t k = static_cast<uint32_t>(key) ^ 0x80000000u;
+    return (k >> (pass * DIGIT_BITS)) & (BUCKETS - 1);
+}
+
+}  // namespace
+
+void sortDepthList(int32_t count) {
+    if (count < SHORT_LIST) {
+        sortDepthListByInsertion(count);
+        return;
+    }
+    for (auto& counts : bucketCounts) {
+        for (uint32_t& n : counts) n = 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t key = depthList[i].key;
+        for (int32_t pass = 0; pass < PASSES; ++pass) ++bucketCounts[pass][digitOf(key, pass)];
+    }
+    DepthEntry* from = depthList;
+    DepthEntry* to = sortScratch;
+    for (int32_t pass = 0; pass < PASSES; ++pass) {
+        uint32_t* counts = bucketCounts[pass];
+        if (counts[digitOf(from[0].key, pass)] == static_cast<uint32_t>(count)) continue;
+        uint32_t start = 0;
+        for (int32_t b = 0; b < BUCKETS; ++b) {
+            const uint32_t n = counts[b];
+            counts[b] = start;
+            start += n;
+        }
+        for (int32_t i = 0; i < count; ++i) to[counts[digitOf(from[i].key, pass)]++] = from[i];
+        DepthEntry* swap = from;
+        from = to;
+        to = swap;
+    }
+    if (from != depthList) {
+        for (int32_t i = 0; i < count; ++i) depthList[i] = from[i];
+    }
+}
+
+void drawDepthList(const Mesh* mesh, int32_t count) {
+    RenderContext& rc = renderContext;
+    RasterTriangle& tri = rc.triangle;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t value = depthList[i].value;
+        const MeshFace& face = mesh->faces[(value >> 16) & 0x7fff];
+        const int32_t corners[3] = {face.a, face.b, face.c};
+        const bool envMapped = rc.envMapEnabled && rc.fillModes[face.colour] == FILL_TEXTURE_ALT;
+        const int32_t faceS[3] = {face.ua, face.ub, face.uc};
+        const int32_t faceT[3] = {face.va, face.vb, face.vc};
+        for (int32_t k = 0; k < 3; ++k) {
+            const ProjectedVertex& p = projectedVertices[corners[k]];
+            RasterVertex& r = tri.p[k];
+            r.x = p.x;
+            r.y = p.y;
+            r.z = p.z;
+            if (envMapped) {
+                const uint16_t st = envMapCoords[corners[k]];
+                r.s = st & 255;
+                r.t = st >> 8;
+            } else {
+                r.s = faceS[k];
+                r.t = faceT[k];
+            }
+        }
+        rc.flatColour = value & 0xffff;
+        rc.materialIndex = static_cast<uint16_t>(face.colour);
+        if ((value >> 16) & DEPTH_TAG_CLIP) drawTriangle(&tri);
+        else drawTriangleUnclipped(&tri);
+    }
+}
+
+void drawMeshSolid(const Mesh* mesh, const Matrix4* matrices, int32_t centreX, int32_t centreY,
+                   int32_t distanceBias, int32_t shift) {
+    if (!mesh->prepared) return;
+    projectMeshVertices(mesh, matrices, centreX, centreY, distanceBias, shift);
+    const int32_t count = selectMeshFaces(mesh, matrices);
+    sortDepthList(count);
+    drawDepthList(mesh, count);
+}

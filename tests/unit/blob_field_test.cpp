@@ -1,0 +1,113 @@
+// Blob field: the ray grid, the shade levels, the phase scroll and the band
+// of rows it paints.
+#include <gtest/gtest.h>
+
+#include "core/screen_config.h"
+#include "engine3d/blob_field.h"
+#include "gfx2d/render_context.h"
+
+namespace {
+
+constexpr int32_t W = 400, H = 227, COLUMNS = W / 8 + 1;
+constexpr int32_t FIRST_ROW = 12, BAND_ROWS = 8 * (H / 8 - 4);
+constexpr uint16_t BACKGROUND = 0xffff;
+uint16_t frame[W * H];
+uint8_t columnTexture[256 * 256];  // texel = its column
+uint16_t levelShade[SHADE_TABLE_SIZE];  // entry = level << 8 | texel
+
+class BlobFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int32_t cosines[COSINE_TABLE_SIZE];
+        initCosineTable(cosines);
+        initRenderContext(W, H);
+        setFrameBuffer(frame);
+        clearFrame(BACKGROUND);
+        for (int32_t i = 0; i < 256 * 256; ++i) columnTexture[i] = static_cast<uint8_t>(i & 255);
+        for (int32_t i = 0; i < SHADE_TABLE_SIZE; ++i) levelShade[i] = static_cast<uint16_t>(((i >> 8) << 8) | (i & 255));
+    }
+    static void draw(const Matrix4& m, int32_t phase, uint8_t tunnel) {
+        drawBlobField(m, columnTexture, levelShade, phase, FIRST_ROW, tunnel);
+    }
+    static int32_t levelAt(int32_t x, int32_t y) { return frame[y * W + x] >> 8; }
+    static int32_t texelAt(int32_t x, int32_t y) { return frame[y * W + x] & 255; }
+};
+
+TEST_F(BlobFieldTest, RayGridCorners) {
+    draw(matIdentity(), 0, 0);
+    // Left column: ray x = 12800, so radial 12800 and d = 306944 / 12801 = 23.
+    EXPECT_EQ(blobGrid[0].u, ((4800 * 23) >> 12) << 8);
+    EXPECT_EQ(blobGrid[0].v, ((((7168 * 23) >> 13) * ((7168 * 23) >> 13)) >> 3) << 8);
+    EXPECT_EQ(blobGrid[0].s, 23 << 8);
+    // One column right the ray is 508 further left: d = 306944 / 12293.
+    EXPECT_EQ(blobGrid[1].s, 24 << 8);
+    // One row down it is 504 lower.
+    EXPECT_EQ(blobGrid[COLUMNS].v, ((((6664 * 23) >> 13) * ((6664 * 23) >> 13)) >> 3) << 8);
+}
+
+TEST_F(BlobFieldTest, CentreOfTheIdentityCameraIsAtTheDarkestLevel) {
+    draw(matIdentity(), 0, 1);
+    // The centre grid point (row 14, column 25) is the top-left corner of
+    // block (14, 25): pixel (200, firstRow + 112).
+    const int32_t centre = levelAt(200, FIRST_ROW + 112);
+    EXPECT_EQ(centre, 32 - 250 * 256 / 2048);
+    for (int32_t y = FIRST_ROW; y < FIRST_ROW + BAND_ROWS; ++y) {
+        for (int32_t x = 0; x < W; ++x) ASSERT_GE(levelAt(x, y), centre) << x << "," << y;
+    }
+    EXPECT_EQ(levelAt(0, FIRST_ROW), 32 - (23 << 8 >> 11));  // the near wall, brighter
+}
+
+// Columns of the grid whose distance varies from row to row.
+int32_t columnsWithVaryingDistance() {
+    int32_t varying = 0;
+    for (int32_t c = 0; c < COLUMNS; ++c) {
+        for (int32_t r = 1; r < 2 * (H / 16) + 1; ++r) {
+            if (blobGrid[r * COLUMNS + c].s != blobGrid[c].s) {
+                ++varying;
+                break;
+            }
+        }
+    }
+    return varying;
+}
+
+TEST_F(BlobFieldTest, WallsWithoutTunnelDependOnRayXOnly) {
+    draw(matIdentity(), 0, 0);
+    EXPECT_EQ(columnsWithVaryingDistance(), 0);
+    draw(matIdentity(), 0, 1);  // the round tunnel measures y too
+    EXPECT_GT(columnsWithVaryingDistance(), 10);
+    draw(matFromAngles(0, 0, 100), 0, 0);  // rolled camera: walls are slanted
+    EXPECT_GT(columnsWithVaryingDistance(), 10);
+}
+
+TEST_F(BlobFieldTest, PhaseStepMovesEveryTexelColumnByOne) {
+    const Matrix4 m = matFromAngles(100, 20, 300);
+    draw(m, 7, 1);
+    static BlobGridPoint before[COLUMNS * (2 * (H / 16) + 1)];
+    static uint16_t picture[W * H];
+    for (int32_t i = 0; i < COLUMNS * (2 * (H / 16) + 1); ++i) before[i] = blobGrid[i];
+    for (int32_t i = 0; i < W * H; ++i) picture[i] = frame[i];
+    draw(m, 8, 1);
+    int32_t wrongPoints = 0, wrongPixels = 0;
+    for (int32_t i = 0; i < COLUMNS * (2 * (H / 16) + 1); ++i) {
+        wrongPoints += blobGrid[i].u != before[i].u + 256 || blobGrid[i].v != before[i].v ||
+                       blobGrid[i].s != before[i].s;
+    }
+    for (int32_t i = FIRST_ROW * W; i < (FIRST_ROW + BAND_ROWS) * W; ++i) {
+        wrongPixels += (frame[i] & 255) != ((picture[i] + 1) & 255) || (frame[i] >> 8) != (picture[i] >> 8);
+    }
+    EXPECT_EQ(wrongPoints, 0);
+    EXPECT_EQ(wrongPixels, 0);
+}
+
+TEST_F(BlobFieldTest, PaintsExactlyItsBandOfRows) {
+    draw(matFromAngles(200, 50, 0), 0, 1);
+    for (int32_t y = 0; y < H; ++y) {
+        const bool inBand = y >= FIRST_ROW && y < FIRST_ROW + BAND_ROWS;
+        int32_t painted = 0;
+        for (int32_t x = 0; x < W; ++x) painted += frame[y * W + x] != BACKGROUND;
+        EXPECT_EQ(painted, inBand ? W : 0) << "row " << y;
+    }
+}
+
+}  // namespace
