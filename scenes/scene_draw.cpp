@@ -1,8 +1,122 @@
-// Scene drawing (placeholder until the scenes land).
+// Scene drawing: each scene's background, per-frame render state and mesh.
 #include "scenes/scene_draw.h"
 
-void drawScene3(int32_t) {}
-void drawScene4(int32_t) {}
-void drawScene5(int32_t) {}
-void drawScene8(int32_t) {}
-void drawScene9(int32_t) {}
+#include "core/screen_config.h"
+#include "gfx2d/frame_effects.h"
+#include "gfx2d/render_context.h"
+#include "scenes/animation.h"
+#include "gfx2d/embedded_images.h"
+#include "scenes/scene_data.h"
+#include "scenes/scene_setup.h"
+
+uint16_t mosaicSamples[MOSAIC_SAMPLE_COUNT];
+
+namespace {
+
+constexpr uint16_t PLAIN_BACKGROUND = 0x31EC;
+constexpr uint16_t TUNNEL_CLEAR = 0x9D1B;
+constexpr uint16_t MOSAIC_BORDER = 0x0865;
+
+void setDepth(int32_t zmin, int32_t zmax) { setDepthRange(&zmin, &zmax); }
+
+// The mesh renderer is not part of the build yet.
+void drawMesh(const Mesh&, int32_t, int32_t, int32_t) {}
+
+// Scenes 4 and 5 see their objects from a quarter turn about x.
+void tiltObjects() {
+    Quat q{-16384, 16384, 0, 0};
+    const Matrix4 r = matFromQuat(&q);
+    for (int32_t slot = 0; slot < 4; ++slot) objectMatrices[slot] = matMultiply(r, objectMatrices[slot]);
+}
+
+// Plain background and the depth, fill modes and ramp scenes 4 and 5 share.
+void plainBackground() {
+    clearFrame(PLAIN_BACKGROUND);
+    setDepth(-20000, 2100);
+    setFillMode(FILL_FLAT, 3);
+    setFillMode(FILL_FLAT, 4);
+    setFillMode(FILL_FLAT_SHADED, 5);
+    setColourRamp(RAMP_A);
+}
+
+void composeScene5(int32_t w, int32_t h) {
+    plainBackground();
+    drawMesh(sceneMeshes[5], w - w / 2, (h / 18) * 10, 10);
+}
+
+void composeScene4(int32_t w, int32_t h) {
+    plainBackground();
+    drawMesh(sceneMeshes[4], w - w / 2, (h / 18) * 10, 10);
+    // Left in force for the next frame and the next scene.
+    setFillMode(FILL_TEXTURE_ALT, 0);
+    setFillMode(FILL_FLAT_SHADED, 1);
+    setFillMode(FILL_FLAT_SHADED, 2);
+    setColourRamp(RAMP_C);
+}
+
+void composeScene3(int32_t w, int32_t h) {
+    clearFrame(TUNNEL_CLEAR);
+    sampleFrameGrid(mosaicSamples);
+    drawMosaic(mosaicSamples, MOSAIC_BORDER);
+    setFillMode(FILL_TEXTURE_ALT, 0);
+    setFillMode(FILL_NONE, 1);
+    setColourRamp(RAMP_B);
+    // The depth range stays as scene 5's frames left it.
+    drawMesh(sceneMeshes[4], w - w / 2, (h / 18) * 10, 8);
+}
+
+void composeScene8(int32_t w, int32_t h) {
+    // No clear: the previous picture, darkened, becomes the mosaic.
+    halveFrame();
+    sampleFrameGrid(mosaicSamples);
+    drawMosaic(mosaicSamples, MOSAIC_BORDER);
+    setDepth(-20000, 2200);
+    setColourRamp(RAMP_A);
+    drawMesh(*sceneObject, w - (w / 10) * 6, (h / 18) * 10, 7);
+}
+
+void composeScene9(int32_t t, int32_t w, int32_t h) {
+    // One texel of scroll every 16 ms (wrapping every 4096 ms); the
+    // brightness rises by one every 32 ms and starts again every 1024 ms.
+    drawBlurredIndexed(embeddedWarpMap(), embeddedImage1().pixels + ((t >> 4) & 0xFF), palette1, (t >> 5) & 0x1F);
+    setDepth(-20000, 2200);
+    setColourRamp(RAMP_A);
+    drawMesh(*sceneObject, w - (w / 10) * 4, (h / 18) * 10, 7);
+}
+
+}  // namespace
+
+void composeScene(int32_t showTimeMs, uint32_t scene) {
+    int32_t xmin = getClipXMin(), ymin = getClipYMin(), xmax = getClipXMax(), ymax = getClipYMax();
+    const int32_t w = screenConfig.renderWidth, h = screenConfig.visibleRows;
+    switch (scene) {
+        case 3: composeScene3(w, h); break;
+        case 4:
+            setClipRect(&xmin, &ymin, &xmax, &ymax);
+            composeScene4(w, h);
+            break;
+        case 5:
+            setClipRect(&xmin, &ymin, &xmax, &ymax);
+            composeScene5(w, h);
+            break;
+        case 8: composeScene8(w, h); break;
+        case 9: composeScene9(showTimeMs, w, h); break;
+        default: break;
+    }
+    setClipRect(&xmin, &ymin, &xmax, &ymax);
+}
+
+void drawScene3(int32_t showTimeMs) { composeScene(showTimeMs, 3); }
+
+void drawScene4(int32_t showTimeMs) {
+    tiltObjects();
+    composeScene(showTimeMs, 4);
+}
+
+void drawScene5(int32_t showTimeMs) {
+    tiltObjects();
+    composeScene(showTimeMs, 5);
+}
+
+void drawScene8(int32_t showTimeMs) { composeScene(showTimeMs, 8); }
+void drawScene9(int32_t showTimeMs) { composeScene(showTimeMs, 9); }

@@ -2,8 +2,16 @@
 #pragma once
 #include <cstdint>
 
+constexpr int32_t MOSAIC_SAMPLE_COUNT = 32 * 18;
+
+// Grid samples of the frame for the mosaic of scenes 3 and 8.
+extern uint16_t mosaicSamples[MOSAIC_SAMPLE_COUNT];
+
 void drawScene3(int32_t showTimeMs);
 void drawScene4(int32_t showTimeMs);
 void drawScene5(int32_t showTimeMs);
 void drawScene8(int32_t showTimeMs);
 void drawScene9(int32_t showTimeMs);
+
+// Draws one scene's frame; restores the clip rectangle found at entry.
+void composeScene(int32_t showTimeMs, uint32_t scene);

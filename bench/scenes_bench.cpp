@@ -1,0 +1,60 @@
+// Start-up precalculation and the per-frame cost of every scene of the show,
+// without presentation.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "scenes/animation.h"
+#include "scenes/precalc.h"
+#include "scenes/scene_setup.h"
+#include "scenes/timeline.h"
+
+namespace {
+
+void BM_Precalc(benchmark::State& state) {
+    for (auto _ : state) precalc();
+}
+BENCHMARK(BM_Precalc)->Unit(benchmark::kMillisecond);
+
+// Show windows of the five scenes in ms: [first frame, end).
+struct SceneWindow { int32_t scene, fromMs, toMs; };
+constexpr SceneWindow WINDOWS[] = {
+    {5, 520, 15200}, {3, 15200, 30100}, {4, 30100, 45200}, {8, 45200, 60150}, {9, 60150, 90000},
+};
+
+// Runs the show up to the scene's window once, then times each 20 ms frame
+// of the window (timeline, animation and drawing) in show order, wrapping
+// back to the window's start. Reports the median and the worst frame.
+void BM_SceneFrame(benchmark::State& state) {
+    const SceneWindow& w = WINDOWS[state.range(0)];
+    precalc();
+    setupScene(9, 0, 1);
+    setCurrentScene(9);
+    int32_t t = 500;
+    for (; t < w.fromMs; t += 20) {
+        advanceTimeline(t);
+        updateAnimationCounters(20);
+        drawTimeline(t);
+    }
+    std::vector<double> frameUs;
+    frameUs.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        advanceTimeline(t);
+        updateAnimationCounters(20);
+        drawTimeline(t);
+        const auto end = std::chrono::steady_clock::now();
+        frameUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        t += 20;
+        if (t >= w.toMs) t = w.fromMs;
+    }
+    std::sort(frameUs.begin(), frameUs.end());
+    state.counters["median_us"] = frameUs[frameUs.size() / 2];
+    state.counters["max_us"] = frameUs.back();
+    state.SetLabel("scene " + std::to_string(w.scene));
+}
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Per-frame scene drawing: the picture offset of scene 9, the render state
+// scenes 3 and 4 leave, the quarter-turn of scenes 4 and 5.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/screen_config.h"
+#include "gfx2d/embedded_images.h"
+#include "gfx2d/frame_effects.h"
+#include "scene_state_fixture.h"
+#include "scenes/precalc.h"
+#include "scenes/scene_data.h"
+#include "scenes/scene_draw.h"
+
+namespace {
+
+Mesh emptyMesh;  // never prepared: the renderer draws nothing
+
+class SceneDraw : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { precalc(); }
+    void SetUp() override {
+        resetSceneState();
+        setupScene(9, 0, 1);
+    }
+};
+
+std::vector<uint16_t> picture() { return {FrameBuffer, FrameBuffer + WARP_PIXELS}; }
+
+std::vector<uint16_t> blurredPicture(int32_t offset, int32_t bias) {
+    drawBlurredIndexed(embeddedWarpMap(), embeddedImage1().pixels + offset, palette1, bias);
+    return picture();
+}
+
+}  // namespace
+
+TEST_F(SceneDraw, Scene9ScrollsOneTexelPer16MsAndWrapsEvery4096) {
+    struct Case { int32_t ms, offset, bias; };
+    const Case cases[] = {{4095, 255, 31}, {4096, 0, 0}, {8192 + 16 * 3 + 32 * 2, 7, 3}};
+    for (const Case& c : cases) {
+        sceneObject = &emptyMesh;
+        drawScene9(c.ms);
+        const std::vector<uint16_t> drawn = picture();
+        EXPECT_TRUE(drawn == blurredPicture(c.offset, c.bias)) << c.ms << " ms";
+    }
+    EXPECT_FALSE(blurredPicture(255, 31) == blurredPicture(0, 0));
+}
+
+TEST_F(SceneDraw, Scene3HidesMaterial1AndEnvMapsMaterial0) {
+    const int32_t zmin = -20000, zmax = 2100;
+    setDepthRange(&zmin, &zmax);
+    setupScene(3, 0, 1);
+    drawScene3(20000);
+    EXPECT_EQ(renderContext.fillModes[0], FILL_TEXTURE_ALT);
+    EXPECT_EQ(renderContext.fillModes[1], FILL_NONE);
+    EXPECT_EQ(renderContext.envMapEnabled, 1);
+    EXPECT_EQ(renderContext.secondaryTexture, &texture2);
+    EXPECT_EQ(renderContext.colourRamp, RAMP_B);  // no lit face changed it
+    EXPECT_EQ(renderContext.zMin, -20000);          // depth left as it was
+    EXPECT_EQ(renderContext.zMax, 2100);
+    EXPECT_EQ(getClipXMax(), FRAME_WIDTH - 1);
+    EXPECT_EQ(getClipYMax(), FRAME_HEIGHT - 1);
+}
+
+TEST_F(SceneDraw, Scene4LeavesItsFillModesAndRampC) {
+    setupScene(4, 0, 1);
+    drawScene4(35000);
+    const int32_t modes[] = {1, 2, 2, 6, 6, 2, 1};
+    for (int m = 0; m < 7; ++m) EXPECT_EQ(renderContext.fillModes[m], modes[m]) << m;
+    EXPECT_EQ(renderContext.colourRamp, RAMP_C);
+    EXPECT_EQ(renderContext.zMax, 2100);
+}
+
+TEST_F(SceneDraw, Scenes4And5TiltObjects0To3AQuarterTurnAboutX) {
+    // matFromQuat of (-16384, 16384, 0, 0), transposed.
+    Matrix4 r{{256, 0, 0, 0, 0, 1, -256, 0, 0, 255, 1, 0, 0, 0, 0, 256}};
+    for (uint32_t scene : {4u, 5u}) {
+        setupScene(scene, 0, 1);
+        spinObjects(20);
+        Matrix4 before[5];
+        for (int s = 0; s < 5; ++s) before[s] = objectMatrices[s];
+        if (scene == 4) drawScene4(31000);
+        else drawScene5(1000);
+        for (int s = 0; s < 4; ++s) {
+            const Matrix4 expected = matMultiply(r, before[s]);
+            for (int i = 0; i < 16; ++i) ASSERT_EQ(objectMatrices[s].m[i], expected.m[i]) << "scene " << scene << " slot " << s;
+        }
+        for (int i = 0; i < 16; ++i) ASSERT_EQ(objectMatrices[4].m[i], before[4].m[i]);
+    }
+}
