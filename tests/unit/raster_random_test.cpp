@@ -19,6 +19,7 @@ private:
 };
 
 enum class Spread {
+    InFrame,    // inside the frame, so mostly cut by the depth planes alone
     NearFrame,  // a few hundred pixels beyond every side
     Tall,       // x near the frame, y over tens of thousands of rows
     Far,        // anywhere within +-100000
@@ -27,6 +28,10 @@ enum class Spread {
 RasterVertex randomCorner(Random& r, Spread spread) {
     RasterVertex v;
     switch (spread) {
+        case Spread::InFrame:
+            v.x = r.in(0, WIDTH - 1);
+            v.y = r.in(0, HEIGHT - 1);
+            break;
         case Spread::NearFrame:
             v.x = r.in(-300, WIDTH + 300);
             v.y = r.in(-300, HEIGHT + 300);
@@ -47,10 +52,11 @@ RasterVertex randomCorner(Random& r, Spread spread) {
 }
 
 Spread spreadOf(int32_t i) {
-    switch (i % 4) {
-        case 0:
-        case 1: return Spread::NearFrame;
-        case 2: return Spread::Tall;
+    switch (i % 5) {
+        case 0: return Spread::InFrame;
+        case 1:
+        case 2: return Spread::NearFrame;
+        case 3: return Spread::Tall;
         default: return Spread::Far;
     }
 }
