@@ -1,0 +1,18 @@
+// The device-free steps of the show's start-up and of one frame, shared by
+// the demo and the offline capture.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t FIRST_SCENE = 9;
+
+// Decodes the embedded music into the music buffers. Returns the show's
+// length in ms: the music's length plus one second, or the fall-back
+// duration when nothing decodes (decoded tells which).
+int32_t unpackShowMusic(bool& decoded);
+
+// Sets up the first scene and makes it current.
+void beginShow();
+
+// One frame of the show at elapsedMs, deltaMs after the previous one:
+// timeline, animation, drawing into the FrameBuffer.
+void drawShowFrame(int32_t elapsedMs, int32_t deltaMs);

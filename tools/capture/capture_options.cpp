@@ -1,0 +1,98 @@
+// Parsing and checks of the capture's command line.
+#include "tools/capture/capture_options.h"
+
+#include <algorithm>
+#include <cstring>
+
+const char* const CAPTURE_USAGE =
+    "usage: cathode-capture [--raw DIR] [--png DIR] [--wav FILE] [--frames N] [--step MS]\n"
+    "                       [--only K1,K2,...]\n"
+    "  --raw DIR     write each 400 x 227 frame buffer as DIR/frame_NNNNN.rgb565\n"
+    "                (little-endian RGB565)\n"
+    "  --png DIR     write each visible 400 x 225 picture as DIR/frame_NNNNN.png\n"
+    "  --wav FILE    write the sound as played (44100 Hz, stereo, 16 bits)\n"
+    "  --frames N    draw frames 1..N (default: the whole show)\n"
+    "  --step MS     show time between frames (default 20)\n"
+    "  --only LIST   write only these frames (all frames are still drawn)\n";
+
+namespace {
+
+constexpr int64_t INT32_LIMIT = 2147483647;
+
+// A plain positive decimal that fits in 31 bits.
+bool parsePositive(const char* text, int32_t& out) {
+    if (!text || !*text) return false;
+    int64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+        if (v > INT32_LIMIT) return false;
+    }
+    if (v < 1) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool parseList(const std::string& text, std::vector<int32_t>& out) {
+    out.clear();
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int32_t k;
+        if (!parsePositive(item.c_str(), k)) return false;
+        out.push_back(k);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+}
+
+CaptureOptionsResult failure(const std::string& error) { return {false, error, {}}; }
+
+}  // namespace
+
+CaptureOptionsResult parseCaptureOptions(int argc, const char* const* argv) {
+    CaptureOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+            continue;
+        }
+        const bool takesValue = name == "--raw" || name == "--png" || name == "--wav" ||
+                                name == "--frames" || name == "--step" || name == "--only";
+        if (!takesValue) return failure("unknown option '" + name + "'");
+        if (i + 1 >= argc) return failure("option " + name + " needs a value");
+        const char* value = argv[++i];
+        if (name == "--raw" || name == "--png" || name == "--wav") {
+            if (!*value) return failure("option " + name + " needs a non-empty path");
+            (name == "--raw" ? o.rawDir : name == "--png" ? o.pngDir : o.wavPath) = value;
+        } else if (name == "--frames") {
+            if (!parsePositive(value, o.frames)) return failure("--frames needs a whole number of at least 1, not '" + std::string(value) + "'");
+        } else if (name == "--step") {
+            if (!parsePositive(value, o.stepMs)) return failure("--step needs a whole number of milliseconds of at least 1, not '" + std::string(value) + "'");
+        } else {
+            if (!parseList(value, o.only)) return failure("--only needs frame numbers of at least 1 separated by commas, not '" + std::string(value) + "'");
+        }
+    }
+    if (o.frames > 0 && static_cast<int64_t>(o.frames) * o.stepMs > INT32_LIMIT) {
+        return failure("--frames x --step goes beyond the 32-bit show clock");
+    }
+    if (o.frames > 0 && !o.only.empty() && o.only.back() > o.frames) {
+        return failure("--only asks for frame " + std::to_string(o.only.back()) + " beyond --frames " + std::to_string(o.frames));
+    }
+    return {true, "", o};
+}
+
+bool frameSelected(const CaptureOptions& options, int32_t k) {
+    if (options.only.empty()) return true;
+    return std::binary_search(options.only.begin(), options.only.end(), k);
+}
+
+int32_t framesForDuration(int32_t durationMs, int32_t stepMs) {
+    if (durationMs <= 0 || stepMs <= 0) return 0;
+    return static_cast<int32_t>((static_cast<int64_t>(durationMs) + stepMs - 1) / stepMs);
+}

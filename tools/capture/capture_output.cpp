@@ -1,0 +1,239 @@
+// Writing the capture's files.
+#include "tools/capture/capture_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "core/console.h"
+
+// Frames and samples are written byte by byte in little-endian order; the
+// PNG rows are the RGBA words' memory bytes, R first on these machines.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "RGBA words are read as bytes R, G, B, A");
+
+std::string captureFramePath(const std::string& dir, int32_t k, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.%s", static_cast<int>(k), extension);
+    return dir + "/" + name;
+}
+
+bool checkOutputDirectory(const std::string& dir, std::string& error) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) {
+        error = "cannot use " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = "cannot use " + dir + ": not a directory";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write into " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string temporaryPathFor(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return dir + "." + name + ".part";
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
+    const std::string temporary = temporaryPathFor(path);
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    int savedErrno = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        error = "cannot write " + path + ": " + std::strerror(savedErrno);
+    }
+    return ok;
+}
+
+bool writeRawFrame(const std::string& path, const uint16_t* frame, int32_t pixels, std::string& error) {
+    static std::vector<uint8_t> bytes;
+    bytes.resize(static_cast<size_t>(pixels) * 2);
+    for (int32_t i = 0; i < pixels; ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(frame[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(frame[i] >> 8);
+    }
+    return writeFileAtomically(path, bytes.data(), bytes.size(), error);
+}
+
+namespace {
+
+void appendToBuffer(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+bool writePngFrame(const std::string& path, const uint32_t* rgba, int32_t width, int32_t rows,
+                   std::string& error) {
+    static std::vector<uint8_t> png;
+    png.clear();
+    if (!stbi_write_png_to_func(appendToBuffer, &png, width, rows, 4, rgba, width * 4)) {
+        error = "cannot encode " + path;
+        return false;
+    }
+    return writeFileAtomically(path, png.data(), png.size(), error);
+}
+
+namespace {
+
+constexpr int32_t WAV_CHANNELS = 2;
+constexpr int32_t WAV_BYTES_PER_SAMPLE = 2;
+constexpr int32_t WAV_HEADER_BYTES = 44;
+
+void wavHeader(uint8_t* h, int64_t frames, int32_t sampleRate) {
+    std::vector<uint8_t> out;
+    const uint32_t dataBytes = static_cast<uint32_t>(frames * WAV_CHANNELS * WAV_BYTES_PER_SAMPLE);
+    const char* riff = "RIFF";
+    out.insert(out.end(), riff, riff + 4);
+    putLittleEndian(out, 36 + dataBytes, 4);
+    const char* wave = "WAVEfmt ";
+    out.insert(out.end(), wave, wave + 8);
+    putLittleEndian(out, 16, 4);  // format chunk size
+    putLittleEndian(out, 1, 2);   // integer PCM
+    putLittleEndian(out, WAV_CHANNELS, 2);
+    putLittleEndian(out, static_cast<uint32_t>(sampleRate), 4);
+    putLittleEndian(out, static_cast<uint32_t>(sampleRate * WAV_CHANNELS * WAV_BYTES_PER_SAMPLE), 4);
+    putLittleEndian(out, WAV_CHANNELS * WAV_BYTES_PER_SAMPLE, 2);  // block align
+    putLittleEndian(out, 8 * WAV_BYTES_PER_SAMPLE, 2);
+    const char* data = "data";
+    out.insert(out.end(), data, data + 4);
+    putLittleEndian(out, dataBytes, 4);
+    std::memcpy(h, out.data(), WAV_HEADER_BYTES);
+}
+
+bool wavFailed(WavWriter& wav, std::string& error) {
+    error = "cannot write " + wav.path + ": " + std::strerror(errno);
+    abandonWav(wav);
+    return false;
+}
+
+}  // namespace
+
+bool openWav(WavWriter& wav, const std::string& path, int32_t sampleRate, std::string& error) {
+    wav = {path, temporaryPathFor(path), nullptr, 0, sampleRate};
+    FILE* f = std::fopen(wav.temporary.c_str(), "wb");
+    if (!f) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    wav.file = f;
+    uint8_t header[WAV_HEADER_BYTES];
+    wavHeader(header, 0, sampleRate);
+    if (std::fwrite(header, 1, sizeof header, f) != sizeof header) return wavFailed(wav, error);
+    return true;
+}
+
+bool appendWav(WavWriter& wav, const int16_t* samples, int32_t frameCount, std::string& error) {
+    // A WAV file counts its bytes in 32 bits.
+    const int64_t limit = (0xFFFFFFFFll - 36) / (WAV_CHANNELS * WAV_BYTES_PER_SAMPLE);
+    if (wav.frames + frameCount > limit) {
+        error = "cannot write " + wav.path + ": too long for a WAV file";
+        abandonWav(wav);
+        return false;
+    }
+    uint8_t bytes[4 * 256];
+    int32_t done = 0;
+    while (done < frameCount) {
+        const int32_t n = frameCount - done < 256 ? frameCount - done : 256;
+        for (int32_t i = 0; i < 2 * n; ++i) {
+            const uint16_t v = static_cast<uint16_t>(samples[2 * done + i]);
+            bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+        }
+        if (std::fwrite(bytes, 1, static_cast<size_t>(4 * n), static_cast<FILE*>(wav.file)) != static_cast<size_t>(4 * n)) {
+            return wavFailed(wav, error);
+        }
+        done += n;
+    }
+    wav.frames += frameCount;
+    return true;
+}
+
+bool finishWav(WavWriter& wav, std::string& error) {
+    FILE* f = static_cast<FILE*>(wav.file);
+    uint8_t header[WAV_HEADER_BYTES];
+    wavHeader(header, wav.frames, wav.sampleRate);
+    if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, f) != sizeof header) {
+        return wavFailed(wav, error);
+    }
+    wav.file = nullptr;
+    if (std::fclose(f) != 0 || std::rename(wav.temporary.c_str(), wav.path.c_str()) != 0) {
+        error = "cannot write " + wav.path + ": " + std::strerror(errno);
+        std::remove(wav.temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void abandonWav(WavWriter& wav) {
+    if (wav.file) std::fclose(static_cast<FILE*>(wav.file));
+    wav.file = nullptr;
+    std::remove(wav.temporary.c_str());
+}
+
+CaptureProgress startProgress(int32_t totalFrames) {
+    const int64_t now = clockMs();
+    return {isatty(STDERR_FILENO) == 1, totalFrames, now, now};
+}
+
+namespace {
+
+void printProgress(const CaptureProgress& p, int32_t done, int64_t now, const char* end) {
+    const int64_t elapsed = now - p.startMs;
+    const double fps = elapsed > 0 ? done * 1000.0 / elapsed : 0.0;
+    const int percent = p.total > 0 ? static_cast<int>(static_cast<int64_t>(done) * 100 / p.total) : 100;
+    std::fprintf(stderr, "\rframe %d/%d (%d%%), %.0f frames/s%s", static_cast<int>(done),
+                 static_cast<int>(p.total), percent, fps, end);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void showProgress(CaptureProgress& progress, int32_t framesDone) {
+    if (!progress.enabled) return;
+    const int64_t now = clockMs();
+    if (now - progress.lastShownMs < 250) return;
+    progress.lastShownMs = now;
+    printProgress(progress, framesDone, now, "");
+}
+
+void finishProgress(CaptureProgress& progress, int32_t framesDone) {
+    if (!progress.enabled) return;
+    printProgress(progress, framesDone, clockMs(), "\n");
+}

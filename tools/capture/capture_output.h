@@ -1,0 +1,52 @@
+// Files of the capture: frames, the sound, and the progress line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// DIR/frame_NNNNN.EXT with k in at least five digits.
+std::string captureFramePath(const std::string& dir, int32_t k, const char* extension);
+
+// Whether dir is an existing directory this process may create files in;
+// sets error to a one-line reason otherwise.
+bool checkOutputDirectory(const std::string& dir, std::string& error);
+
+// Writes size bytes to path through a temporary file in the same directory
+// that is renamed over path once complete, so a failed write leaves no
+// partial file behind. Sets error on failure.
+bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error);
+
+// The whole frame buffer (400 x 227) as little-endian RGB565.
+bool writeRawFrame(const std::string& path, const uint16_t* frame, int32_t pixels, std::string& error);
+
+// The visible rows of the picture, widened as for presentation, as an RGBA
+// PNG. rgba holds width x rows words (bytes R, G, B, A in memory).
+bool writePngFrame(const std::string& path, const uint32_t* rgba, int32_t width, int32_t rows,
+                   std::string& error);
+
+// A 16-bit stereo PCM WAV file written in pieces into a temporary file that
+// takes its name only when finished; abandoned, it is removed.
+struct WavWriter {
+    std::string path;
+    std::string temporary;
+    void* file;  // FILE*, null when not open
+    int64_t frames;
+    int32_t sampleRate;
+};
+bool openWav(WavWriter& wav, const std::string& path, int32_t sampleRate, std::string& error);
+// Appends frameCount interleaved stereo frames (left first).
+bool appendWav(WavWriter& wav, const int16_t* samples, int32_t frameCount, std::string& error);
+// Completes the header and gives the file its name.
+bool finishWav(WavWriter& wav, std::string& error);
+void abandonWav(WavWriter& wav);
+
+// Progress on standard error, redrawn in place; silent unless standard
+// error is a terminal.
+struct CaptureProgress {
+    bool enabled;
+    int32_t total;
+    int64_t startMs;
+    int64_t lastShownMs;
+};
+CaptureProgress startProgress(int32_t totalFrames);
+void showProgress(CaptureProgress& progress, int32_t framesDone);
+void finishProgress(CaptureProgress& progress, int32_t framesDone);

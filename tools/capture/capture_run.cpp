@@ -1,0 +1,73 @@
+// The capture's run: start-up as the demo, frames on a fixed step, files.
+#include "tools/capture/capture_run.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/screen_config.h"
+#include "core/show_start.h"
+#include "display/frame_convert.h"
+#include "scenes/precalc.h"
+#include "tools/capture/capture_output.h"
+#include "tools/capture/capture_sound.h"
+
+namespace {
+
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "cathode-capture: %s\n", reason.c_str());
+    return 1;
+}
+
+std::string parentDirectory(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int runCapture(const CaptureOptions& o) {
+    std::string error;
+    // Every destination is checked before the long work starts.
+    if (!o.rawDir.empty() && !checkOutputDirectory(o.rawDir, error)) return fail(error);
+    if (!o.pngDir.empty() && !checkOutputDirectory(o.pngDir, error)) return fail(error);
+    if (!o.wavPath.empty() && !checkOutputDirectory(parentDirectory(o.wavPath), error)) return fail(error);
+
+    precalc();
+    prepareCapturePlayback();
+    bool decoded = false;
+    const int32_t durationMs = unpackShowMusic(decoded);
+    beginShow();
+
+    const int32_t frames = o.frames > 0 ? o.frames : framesForDuration(durationMs, o.stepMs);
+    if (!o.only.empty() && o.only.back() > frames) {
+        return fail("--only asks for frame " + std::to_string(o.only.back()) + " but the show has " +
+                    std::to_string(frames) + " frames");
+    }
+    if (static_cast<int64_t>(frames) * o.stepMs > 2147483647) {
+        return fail("the show at --step " + std::to_string(o.stepMs) + " goes beyond the 32-bit show clock");
+    }
+
+    CaptureProgress progress = startProgress(frames);
+    for (int32_t k = 1; k <= frames; ++k) {
+        drawShowFrame(k * o.stepMs, o.stepMs);
+        if (frameSelected(o, k)) {
+            if (!o.rawDir.empty() &&
+                !writeRawFrame(captureFramePath(o.rawDir, k, "rgb565"), FrameBuffer, FRAME_PIXELS, error)) {
+                return fail(error);
+            }
+            if (!o.pngDir.empty()) {
+                convertFrameToRGBA(PresentBuffer);
+                if (!writePngFrame(captureFramePath(o.pngDir, k, "png"), PresentBuffer, FRAME_WIDTH,
+                                   screenConfig.visibleRows, error)) {
+                    return fail(error);
+                }
+            }
+        }
+        showProgress(progress, k);
+    }
+    finishProgress(progress, frames);
+
+    if (!o.wavPath.empty() && !writeShowSound(o.wavPath, error)) return fail(error);
+    return 0;
+}
