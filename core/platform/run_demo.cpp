@@ -3,26 +3,21 @@
 
 #include <GLES/gl.h>
 
-#include "audio/music_decoder.h"
 #include "audio/platform/audio_output.h"
 #include "core/console.h"
 #include "core/frame_loop.h"
 #include "core/platform/quit_signals.h"
 #include "core/screen_config.h"
 #include "core/screen_geometry.h"
-#include "core/show_duration.h"
+#include "core/show_start.h"
 #include "display/frame_convert.h"
 #include "display/platform/display_setup.h"
 #include "display/platform/frame_present.h"
 #include "input/key_queue.h"
 #include "input/platform/keyboard.h"
-#include "scenes/animation.h"
 #include "scenes/precalc.h"
-#include "scenes/scene_setup.h"
-#include "scenes/timeline.h"
 
 namespace {
-constexpr uint32_t FIRST_SCENE = 9;
 
 int32_t durationMs = 0;
 
@@ -47,9 +42,7 @@ void clearPresentBuffer() {
 
 // One frame of the show: scene time, animation, drawing, presentation.
 void showFrame(int32_t elapsedMs, int32_t deltaMs) {
-    advanceTimeline(elapsedMs);
-    updateAnimationCounters(deltaMs);
-    drawTimeline(elapsedMs);
+    drawShowFrame(elapsedMs, deltaMs);
     convertFrameToRGBA(PresentBuffer);
     presentFrame(PresentBuffer);
 }
@@ -88,12 +81,9 @@ int runDemo() {
     initAudio();
 
     printLine("Unpacking music...");
-    if (decodeMusic(embeddedMusic(), embeddedMusicSize(), MUSIC_SAMPLE_RATE)) {
-        durationMs = showDurationMs(musicInfo.framesDecoded, musicInfo.sampleRate);
-        printLine("Music loaded...");
-    } else {
-        durationMs = FALLBACK_DURATION_MS;
-    }
+    bool decoded = false;
+    durationMs = unpackShowMusic(decoded);
+    if (decoded) printLine("Music loaded...");
 
     printLine("About to start...");
     // The clock starts before the stream is opened: the picture runs ahead
@@ -102,8 +92,7 @@ int runDemo() {
     startMusic();
 
     printLine("And so, it begins...");
-    setupScene(FIRST_SCENE, 0, 1);
-    setCurrentScene(FIRST_SCENE);
+    beginShow();
 
     runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame});
 
