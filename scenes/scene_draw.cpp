@@ -2,6 +2,8 @@
 #include "scenes/scene_draw.h"
 
 #include "core/screen_config.h"
+#include "engine3d/blob_field.h"
+#include "engine3d/mesh_renderer.h"
 #include "gfx2d/frame_effects.h"
 #include "gfx2d/render_context.h"
 #include "scenes/animation.h"
@@ -19,8 +21,10 @@ constexpr uint16_t MOSAIC_BORDER = 0x0865;
 
 void setDepth(int32_t zmin, int32_t zmax) { setDepthRange(&zmin, &zmax); }
 
-// The mesh renderer is not part of the build yet.
-void drawMesh(const Mesh&, int32_t, int32_t, int32_t) {}
+// Every mesh of the show is drawn with the object matrices and no distance bias.
+void drawMesh(const Mesh* mesh, int32_t x, int32_t y, int32_t shift) {
+    drawMeshSolid(mesh, objectMatrices, x, y, 0, shift);
+}
 
 // Scenes 4 and 5 see their objects from a quarter turn about x.
 void tiltObjects() {
@@ -41,12 +45,12 @@ void plainBackground() {
 
 void composeScene5(int32_t w, int32_t h) {
     plainBackground();
-    drawMesh(sceneMeshes[5], w - w / 2, (h / 18) * 10, 10);
+    drawMesh(&sceneMeshes[5], w - w / 2, (h / 18) * 10, 10);
 }
 
 void composeScene4(int32_t w, int32_t h) {
     plainBackground();
-    drawMesh(sceneMeshes[4], w - w / 2, (h / 18) * 10, 10);
+    drawMesh(&sceneMeshes[4], w - w / 2, (h / 18) * 10, 10);
     // Left in force for the next frame and the next scene.
     setFillMode(FILL_TEXTURE_ALT, 0);
     setFillMode(FILL_FLAT_SHADED, 1);
@@ -56,13 +60,15 @@ void composeScene4(int32_t w, int32_t h) {
 
 void composeScene3(int32_t w, int32_t h) {
     clearFrame(TUNNEL_CLEAR);
+    // The tunnel reads from row 128 of the first map and runs on into the second.
+    drawBlobField(objectMatrices[0], blobTextureMap + 128 * 256, blobPalette, blobPhase, h / 18, 1);
     sampleFrameGrid(mosaicSamples);
     drawMosaic(mosaicSamples, MOSAIC_BORDER);
     setFillMode(FILL_TEXTURE_ALT, 0);
     setFillMode(FILL_NONE, 1);
     setColourRamp(RAMP_B);
     // The depth range stays as scene 5's frames left it.
-    drawMesh(sceneMeshes[4], w - w / 2, (h / 18) * 10, 8);
+    drawMesh(&sceneMeshes[4], w - w / 2, (h / 18) * 10, 8);
 }
 
 void composeScene8(int32_t w, int32_t h) {
@@ -72,7 +78,7 @@ void composeScene8(int32_t w, int32_t h) {
     drawMosaic(mosaicSamples, MOSAIC_BORDER);
     setDepth(-20000, 2200);
     setColourRamp(RAMP_A);
-    drawMesh(*sceneObject, w - (w / 10) * 6, (h / 18) * 10, 7);
+    drawMesh(sceneObject, w - (w / 10) * 6, (h / 18) * 10, 7);
 }
 
 void composeScene9(int32_t t, int32_t w, int32_t h) {
@@ -81,7 +87,7 @@ void composeScene9(int32_t t, int32_t w, int32_t h) {
     drawBlurredIndexed(embeddedWarpMap(), embeddedImage1().pixels + ((t >> 4) & 0xFF), palette1, (t >> 5) & 0x1F);
     setDepth(-20000, 2200);
     setColourRamp(RAMP_A);
-    drawMesh(*sceneObject, w - (w / 10) * 4, (h / 18) * 10, 7);
+    drawMesh(sceneObject, w - (w / 10) * 4, (h / 18) * 10, 7);
 }
 
 }  // namespace
