@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real demo on a virtual screen: its console output line by line and its
-# exit status, on a 16:9 and a 4:3 screen, and with no display at all.
+# exit status, on a 16:9 and a 4:3 screen, on a screen without a GL
+# configuration, and with no display at all.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/cathode-e2e.XXXXXX")
@@ -63,6 +64,20 @@ status=0
 wait "$DEMO_PID" || status=$?
 DEMO_PID=
 check_run "800x600" 800 600 "4:3" "$status"
+xvfb_stop
+
+# A display server whose only visual is 8-bit pseudo-colour: EGL finds no
+# configuration, the GL set-up fails after "Here we go...": one line on
+# standard error (after whatever EGL itself warns), status 1.
+xvfb_start 800x600 8
+status=0
+DISPLAY=$XVFB_DISPLAY "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
+[ "$status" -eq 1 ] || fail "GL set-up failure: exit status $status, expected 1"
+diff -u <(printf '%s\n' "< Cathode Requiem >" "Start..." "..." 800 600 "..." "4:3" "Here we go...") \
+    <(system_lines "$WORK/out") || fail "GL set-up failure: standard output"
+grep -q -x 'cathode-requiem: cannot set up OpenGL ES on the display: .*' "$WORK/err" \
+    || fail "GL set-up failure: standard error was: $(cat "$WORK/err")"
+[ "$(grep -c '^cathode-requiem: ' "$WORK/err")" -eq 1 ] || fail "GL set-up failure: not one line"
 xvfb_stop
 
 # No display server and no DRM device: one line on standard error, status 1,
