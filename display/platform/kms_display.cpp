@@ -181,6 +181,24 @@ uint32_t framebufferFor(gbm_bo* bo) {
 }
 
 std::string errnoText(int error) { return std::strerror(error); }
+
+// The DRI loader names on standard error every driver it tries and cannot
+// load before the one it settles on (on a virtual display it tries the
+// kernel driver's name and zink before the software renderer), between the
+// program's own console lines. Only the outcome matters here, and a failure
+// is reported by its own reason.
+gbm_device* createGbmDeviceQuietly(int fd) {
+    const int savedStderr = dup(STDERR_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedStderr >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
+    gbm_device* device = gbm_create_device(fd);
+    const int error = errno;
+    if (savedStderr >= 0 && devNull >= 0) dup2(savedStderr, STDERR_FILENO);
+    if (devNull >= 0) close(devNull);
+    if (savedStderr >= 0) close(savedStderr);
+    errno = error;
+    return device;
+}
 }  // namespace
 
 bool openKmsDisplay(int32_t& width, int32_t& height, std::string& reason) {
@@ -247,7 +265,7 @@ bool openKmsDisplay(int32_t& width, int32_t& height, std::string& reason) {
         return false;
     }
 
-    kms.gbm = gbm_create_device(kms.fd);
+    kms.gbm = createGbmDeviceQuietly(kms.fd);
     if (kms.gbm == nullptr) {
         reason = "cannot create a GBM device on " + kms.cardPath + ": " + errnoText(errno);
         return false;
