@@ -1,4 +1,8 @@
 // The capture's files: names, raw frames, WAV layout, nothing left half-written.
+// 64-bit directory offsets also on 32-bit targets (readdir fails with
+// EOVERFLOW there otherwise, on file systems with large offsets).
+#define _FILE_OFFSET_BITS 64
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
