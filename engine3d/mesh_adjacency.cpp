@@ -2,6 +2,7 @@
 #include "engine3d/mesh_adjacency.h"
 
 int32_t neighbourScratch[3 * MESH_CAPACITY];
+MergePairing mergePairing = MergePairing::Neighbours;
 
 namespace {
 

@@ -19,3 +19,8 @@ void mergeFacePair(Mesh* mesh, int32_t a, int32_t b, Vec3i startNormalA);
 // The same merge over every pair of faces; the reference the neighbour pairing
 // must reproduce bit for bit.
 void meshMergeNormalsAllPairs(Mesh* mesh);
+
+// Which pairing meshMergeNormals uses (neighbours unless a test or benchmark
+// asks for the reference).
+enum class MergePairing { Neighbours, AllPairs };
+extern MergePairing mergePairing;
