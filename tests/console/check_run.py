@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks one run of the demo in the test VM from what the rig collected:
 the console lines, the screen dumps, the timing of the escape key and the
-buffer swaps. Prints the measured figures; exits 1 on the first failed check."""
+buffer swaps. Prints the measured figures; exits 1 when any check failed."""
 import argparse
 import os
 import re
@@ -11,12 +11,17 @@ CREDITS = ["Cathode Requiem (party version)", "A little demo by Zephyr Loopworks
            "Released at Brightwater 12", "On July 2015!"]
 
 
+FAILURES = []
+
+
 def fail(message):
     print("FAIL: " + message)
-    sys.exit(1)
+    FAILURES.append(message)
 
 
 def read_ppm(path):
+    if not os.path.exists(path):
+        return None
     with open(path, "rb") as f:
         data = f.read()
     fields = []
@@ -33,7 +38,7 @@ def read_ppm(path):
         fields.append(data[pos:end])
         pos = end
     if fields[0] != b"P6" or fields[3] != b"255":
-        fail(path + ": not an 8-bit binary PPM")
+        raise SystemExit("FAIL: %s: not an 8-bit binary PPM" % path)
     width, height = int(fields[1]), int(fields[2])
     pixels = data[pos + 1:pos + 1 + width * height * 3]
     return width, height, pixels
@@ -71,6 +76,7 @@ def check_console(run, expect):
         end = next(i for i, l in enumerate(lines) if l.startswith("@@vmrig program-exit"))
     except StopIteration:
         fail("console.log lacks the program's start or exit line")
+        return
     got = lines[start + 1:end]
     if "Keyboard not found!" in got or "Input device not found!" in got:
         fail("the keyboard thread found no keyboard: " + repr(got))
@@ -83,6 +89,7 @@ def check_console(run, expect):
         for line in got:
             print("  | " + line)
         fail("the console output differs from the start-up sequence and credits")
+        return
     m = re.search(r"status=(\d+)", lines[end])
     if not m or m.group(1) != "0":
         fail("exit line: " + lines[end])
@@ -90,9 +97,13 @@ def check_console(run, expect):
 
 
 def check_picture(path, expect):
+    if read_ppm(path) is None:
+        fail("no screen dump %s (the VM ended before it?)" % os.path.basename(path))
+        return
     width, height, pixels = read_ppm(path)
     if (width, height) != expect["mode"]:
         fail("%s is %dx%d, the mode is %dx%d" % (path, width, height, *expect["mode"]))
+        return
     x0, y0, x1, y1 = picture_rectangle(width, height, *expect["screen"], *expect["area"])
     margin = 3
     stray_outside = inside_blue = inside_total = outside_total = 0
@@ -116,6 +127,9 @@ def check_picture(path, expect):
 
 
 def check_console_back(path, marker_rows):
+    if read_ppm(path) is None:
+        fail("no screen dump %s (the VM ended before it?)" % os.path.basename(path))
+        return
     width, height, pixels = read_ppm(path)
     blue = sum(is_clear_blue(pixels, i) for i in range(0, len(pixels), 3))
     # Text of the console font in its default grey, in the rows of the text
@@ -149,6 +163,7 @@ def check_timing(run):
                 sent.setdefault(fields[2], float(fields[0]))
     if "esc" not in sent:
         fail("the escape key was never sent (the show ended before it?)")
+        return
     # The host notes the program's start when it reads the line, a few tens
     # of milliseconds after the guest wrote it; the escape is sent that much
     # later in guest time than these figures say.
@@ -165,7 +180,9 @@ def check_timing(run):
     print("timing: escape sent %.2f s after the show began, exit %.3f s after the escape; "
           "%d frames (%.1f per second) before it, %d after" %
           (sent["esc"] - t0, exit_uptime - escape, len(frames), fps, len(after)))
-    if swaps and len(after) > 3:
+    if not swaps:
+        fail("no buffer swap was recorded")
+    if len(after) > 3:
         fail("%d frames were drawn after the escape key" % len(after))
     if exit_uptime - escape > 1.0:
         fail("the show did not end at the escape key")
@@ -193,6 +210,7 @@ def main():
         check_timing(a.run)
     if a.after:
         check_console_back(os.path.join(a.run, a.after), 16)
+    sys.exit(1 if FAILURES else 0)
 
 
 if __name__ == "__main__":

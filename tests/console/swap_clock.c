@@ -1,37 +1,35 @@
-/* Preloaded into the demo inside the test VM: appends the monotonic time of
- * every buffer swap, in microseconds, to the file named by VMCHECK_SWAP_LOG.
- * The frame rate and the frames drawn after the escape key are read from it. */
+/* Preloaded into the demo inside the test VM: notes the monotonic time of
+ * every buffer swap, in microseconds, and writes them to the file named by
+ * VMCHECK_SWAP_LOG when the process exits (in memory until then, so that the
+ * shared folder's slow writes do not slow the frames down). The frame rate and
+ * the frames drawn after the escape key are read from it. */
 #define _GNU_SOURCE
 #include <EGL/egl.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <time.h>
-#include <unistd.h>
 
 typedef EGLBoolean (*SwapFunction)(EGLDisplay, EGLSurface);
 
-static int logFd = -2;
-
-static void logSwap(void) {
-    if (logFd == -2) {
-        const char* path = getenv("VMCHECK_SWAP_LOG");
-        logFd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
-    }
-    if (logFd < 0) return;
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    char line[32];
-    int n = snprintf(line, sizeof line, "%lld\n", (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000);
-    if (n > 0) (void)!write(logFd, line, (size_t)n);
-}
+enum { CAPACITY = 1 << 16 };
+static long long swapTimes[CAPACITY];
+static int swapCount;
 
 EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface) {
     static SwapFunction next;
     if (!next) next = (SwapFunction)dlsym(RTLD_NEXT, "eglSwapBuffers");
     EGLBoolean result = next(display, surface);
-    logSwap();
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (swapCount < CAPACITY) swapTimes[swapCount++] = (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000;
     return result;
+}
+
+__attribute__((destructor)) static void writeSwapLog(void) {
+    const char* path = getenv("VMCHECK_SWAP_LOG");
+    FILE* file = path ? fopen(path, "w") : NULL;
+    if (!file) return;
+    for (int i = 0; i < swapCount; ++i) fprintf(file, "%lld\n", swapTimes[i]);
+    fclose(file);
 }
