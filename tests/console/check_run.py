@@ -182,10 +182,17 @@ def check_timing(run):
           (sent["esc"] - t0, exit_uptime - escape, len(frames), fps, len(after)))
     if not swaps:
         fail("no buffer swap was recorded")
+        return
+    # The frame in flight when the key comes, at most one more begun before
+    # the key reached the queue, and the last one drawn on the pass that
+    # takes it; then the credits and the exit.
+    gaps = sorted(b - a for a, b in zip(frames, frames[1:]))
+    interval = gaps[len(gaps) // 2] if gaps else 0.0
     if len(after) > 3:
         fail("%d frames were drawn after the escape key" % len(after))
-    if exit_uptime - escape > 1.0:
-        fail("the show did not end at the escape key")
+    if exit_uptime - escape > 3 * interval + 0.5:
+        fail("the show did not end at the escape key (%.3f s later, frames every %.3f s)" %
+             (exit_uptime - escape, interval))
     if exit_uptime < escape:
         fail("the show ended before the escape key")
 
