@@ -159,6 +159,19 @@ void destroyFramebuffer(gbm_bo* bo, void* data) {
     if (fb != 0) drmModeRmFB(gbm_device_get_fd(gbm_bo_get_device(bo)), fb);
 }
 
+// The screen shows no alpha, and the primary planes of some drivers (the
+// virtual GPU's) list only the X form of a format: a framebuffer with alpha
+// is then refused when the mode is set. Same layout, alpha bits ignored.
+uint32_t scanoutFormat(uint32_t format) {
+    switch (format) {
+        case GBM_FORMAT_ARGB8888: return GBM_FORMAT_XRGB8888;
+        case GBM_FORMAT_ABGR8888: return GBM_FORMAT_XBGR8888;
+        case GBM_FORMAT_RGBA8888: return GBM_FORMAT_RGBX8888;
+        case GBM_FORMAT_BGRA8888: return GBM_FORMAT_BGRX8888;
+        default: return format;
+    }
+}
+
 // The scan-out framebuffer of a GBM buffer, made once per buffer.
 uint32_t framebufferFor(gbm_bo* bo) {
     if (void* data = gbm_bo_get_user_data(bo)) {
@@ -170,8 +183,8 @@ uint32_t framebufferFor(gbm_bo* bo) {
     const uint32_t pitches[4] = {gbm_bo_get_stride(bo), 0, 0, 0};
     const uint32_t offsets[4] = {0, 0, 0, 0};
     uint32_t fb = 0;
-    if (drmModeAddFB2(kms.fd, width, height, gbm_bo_get_format(bo), handles, pitches, offsets, &fb,
-                      0) != 0) {
+    if (drmModeAddFB2(kms.fd, width, height, scanoutFormat(gbm_bo_get_format(bo)), handles, pitches,
+                      offsets, &fb, 0) != 0) {
         // Older drivers take only the depth/bpp form (32-bit XRGB layout).
         if (drmModeAddFB(kms.fd, width, height, 24, 32, pitches[0], handles[0], &fb) != 0) fb = 0;
     }
