@@ -37,9 +37,11 @@ SWAP_CLOCK=$TOOLS/libswap_clock.so
 MARKER="console text written before the show"
 FAILED=0
 
-# run NAME RES CLASS SCREEN AREA: one show, escape pressed 6 s after it began.
+# run NAME RES CLASS SCREEN AREA [RIG OPTIONS]: one show, escape pressed 6 s
+# after it began.
 run() {
     local name=$1 res=$2 class=$3 screen=$4 area=$5 dir=$OUT/$1
+    shift 5
     rm -rf "$dir" && mkdir -p "$dir"
     echo "== $name: ${res}"
     SECONDS=0
@@ -47,7 +49,7 @@ run() {
     # The show's clock starts at "And so, it begins...": a key at 3 s that
     # must be ignored, escape at 6 s; the console is looked at again 2 s
     # after the escape, while the VM lingers.
-    "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" \
+    "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" "$@" \
         --boot-timeout 90 --timeout 120 --linger 3 \
         --t0 '^And so, it begins' --shot 4.5 --key a@3,esc@6 --shot 8 \
         /bin/sh -c 'printf "%s\n" "$1" >/dev/tty1
@@ -68,6 +70,7 @@ run() {
     fi
 }
 
+# The two display drivers of the VM, each in another mode.
 run vga-4-3 1024x768 "4:3" 1024x768 1024x576
-run vga-16-9 1280x720 "16:9" 1280x720 1280x720
+run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --gpu virtio
 exit $FAILED
