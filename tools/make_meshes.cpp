@@ -386,13 +386,13 @@ Model buildFlower() {
 // ring turned half a step from the last so the sides break into facets.
 // Colour 0 on the upper girdle step and the pavilion, colour 1 on three girdle
 // facets, and the table, crown, rest of the girdle and the culet tip lit in
-// two shades (colours 2 and 3, spread evenly over those faces). Radius 800.
+// two shades (colours 2 and 3, spread evenly over those faces). Radius 900.
 Model buildGem() {
     const int around = 7;
     const double profile[13][2] = {{0.52, 0.42},  {0.66, 0.36},  {0.79, 0.28},  {0.90, 0.18},  {1.00, 0.07},
                                    {1.00, -0.03}, {0.90, -0.16}, {0.78, -0.29}, {0.65, -0.42}, {0.52, -0.55},
                                    {0.38, -0.67}, {0.25, -0.78}, {0.12, -0.88}};
-    const double size = 800.0;
+    const double size = 900.0;
     const int LIT = 9;
     Model m;
     m.beginPart();
@@ -544,11 +544,11 @@ Model buildWheel() {
 }
 
 // Sphere: 10 rings of 23 vertices between two poles, each ring turned half a
-// step from the last. Radius 950 (the show scales it by 192/256 and spins it
-// inside the wheel).
+// step from the last. Radius 760 (the show scales it by 192/256 and spins it
+// inside the wheel, clear of its hole also when perspective enlarges it).
 Model buildSphere() {
     const int around = 23, rings = 10;
-    const double radius = 950.0;
+    const double radius = 760.0;
     Model m;
     m.beginPart();
     int top = m.vertex({0, 0, radius});

@@ -29,12 +29,12 @@ struct ShowMesh {
 const ShowMesh showMeshes[] = {
     {"mesh6", asset_mesh6_bin, asset_mesh6_bin_end, 2040, 4080, {4080, 0, 0, 0}, nullptr, 0, 24, 200},
     {"mesh7", asset_mesh7_bin, asset_mesh7_bin_end, 1088, 2136, {2026, 56, 54, 0}, nullptr, 0, 9, 210},
-    {"mesh9", asset_mesh9_bin, asset_mesh9_bin_end, 93, 182, {112, 6, 40, 24}, nullptr, 0, 2 * 20, 130},
+    {"mesh9", asset_mesh9_bin, asset_mesh9_bin_end, 93, 182, {112, 6, 40, 24}, nullptr, 0, 2 * 20, 150},
     {"mesh10", asset_mesh10_bin, asset_mesh10_bin_end, 432, 864, {864, 0, 0, 0}, asset_texcoords10_bin,
      asset_texcoords10_bin_size(), 39, 1300},
     {"mesh11", asset_mesh11_bin, asset_mesh11_bin_end, 988, 1932, {1638, 158, 136, 0}, asset_texcoords11_bin,
      asset_texcoords11_bin_size(), 38, 1450},
-    {"mesh12", asset_mesh12_bin, asset_mesh12_bin_end, 232, 460, {460, 0, 0, 0}, nullptr, 0, 192, 720},
+    {"mesh12", asset_mesh12_bin, asset_mesh12_bin_end, 232, 460, {460, 0, 0, 0}, nullptr, 0, 192, 600},
 };
 
 uint32_t be(const uint8_t* p, int bytes) {
