@@ -1,6 +1,6 @@
 // Generator of assets/music.ogg: synthesises the piece and encodes it as Ogg Vorbis.
 //
-//   make-music OUTPUT.ogg     synthesise and encode (needs libvorbisenc at build time)
+//   make-music OUTPUT.ogg     synthesise, encode (needs libvorbisenc at build time), decode to check
 //   make-music --pcm-hash     print the 64-bit hash of the synthesised PCM, in hex
 //   make-music --raw OUT.raw  write the PCM as raw interleaved signed 16-bit little-endian
 #include "tools/music_synth.h"
@@ -12,6 +12,7 @@
 
 #ifdef CATHODE_HAVE_VORBISENC
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 #endif
 
 namespace {
@@ -20,6 +21,9 @@ namespace {
 constexpr float VORBIS_QUALITY = 0.6f;
 // Fixed stream serial number, so the same PCM always gives the same file.
 constexpr int OGG_SERIAL = 0x43524D31;
+// The decoded stream must stay below -0.5 dBFS; the encoder's ringing lifts
+// the peaks above those of the PCM it was given.
+constexpr int DECODED_PEAK_LIMIT = 30934;
 
 bool writeRaw(const char* path, const std::vector<int16_t>& pcm) {
     FILE* f = std::fopen(path, "wb");
@@ -105,6 +109,38 @@ bool encodeVorbis(const char* path, const std::vector<int16_t>& pcm, int channel
 }
 #endif
 
+#ifdef CATHODE_HAVE_VORBISENC
+// Decodes the written file again and checks its length and peak.
+bool verifyEncoded(const char* path, size_t expectedFrames, int channels) {
+    OggVorbis_File vf;
+    if (ov_fopen(path, &vf) != 0) return false;
+    size_t values = 0;
+    int peak = 0;
+    char buffer[8192];
+    int section = 0;
+    long got;
+    while ((got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+        for (long i = 0; i + 1 < got; i += 2) {
+            int v = static_cast<int16_t>(static_cast<uint8_t>(buffer[i]) | (static_cast<uint8_t>(buffer[i + 1]) << 8));
+            peak = std::max(peak, v < 0 ? -v : v);
+        }
+        values += static_cast<size_t>(got) / 2;
+    }
+    ov_clear(&vf);
+    size_t frames = values / channels;
+    std::printf("make-music: decoded %zu frames, peak %d of 32768\n", frames, peak);
+    if (got < 0 || frames != expectedFrames) {
+        std::fprintf(stderr, "make-music: decoded length %zu, expected %zu\n", frames, expectedFrames);
+        return false;
+    }
+    if (peak >= DECODED_PEAK_LIMIT) {
+        std::fprintf(stderr, "make-music: decoded peak %d reaches -0.5 dBFS\n", peak);
+        return false;
+    }
+    return true;
+}
+#endif
+
 int usage() {
     std::fprintf(stderr, "usage: make-music OUTPUT.ogg | --pcm-hash | --raw OUTPUT.raw\n");
     return 2;
@@ -134,7 +170,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("make-music: %zu frames -> %s\n", pcm.size() / 2, argv[1]);
-    return 0;
+    return verifyEncoded(argv[1], pcm.size() / 2, 2) ? 0 : 1;
 #else
     std::fprintf(stderr, "make-music: built without libvorbisenc, cannot encode\n");
     return 1;

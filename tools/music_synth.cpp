@@ -29,6 +29,19 @@ const double anchorSeconds[ANCHOR_COUNT] = {14.65, 29.55, 44.65, 59.6, 78.35};
 constexpr int FINAL_BAR = 46;  // the closing chord
 constexpr int STEPS_PER_BAR = 16;
 
+// Master levels: mean power of the loudest section before limiting (-8.5
+// dBFS RMS), and the peak ceiling (-2 dBFS: the encoder's ringing adds up
+// to about a decibel to the peaks of dense passages).
+constexpr double MASTER_POWER = 0.1413;
+constexpr double MASTER_CEILING = 0.7943;
+
+// Short silences just before the big entries, in steps: everything but the
+// riser and the reverb and echo tails stops, so the new section lands hard.
+struct EntryGap {
+    int bar, steps;
+};
+const EntryGap entryGaps[] = {{8, 2}, {16, 1}, {24, 1}, {32, 2}, {42, 1}, {46, 2}};
+
 double secondsAtBar(double bar) {
     if (bar <= anchorBars[0]) return anchorSeconds[0] - (anchorBars[0] - bar) * BAR_SECONDS;
     for (int i = 0; i + 1 < ANCHOR_COUNT; ++i) {
@@ -93,8 +106,32 @@ const Chord& chordAt(int bar) {
     return *loop[bar % 4];
 }
 
-// Arpeggio: indices into the chord's four notes, 4 and 5 being the first two an octave up.
-const int arpPattern[16] = {0, 1, 2, 3, 4, 3, 2, 1, 0, 2, 3, 4, 5, 4, 3, 2};
+// Arpeggio figures: indices into the chord's four notes, 4 and 5 being the
+// first two an octave up. Up and down; a pedal under moving notes; a climb.
+const int arpPatterns[3][16] = {
+    {0, 1, 2, 3, 4, 3, 2, 1, 0, 2, 3, 4, 5, 4, 3, 2},
+    {4, 0, 2, 0, 3, 0, 2, 0, 4, 0, 2, 0, 5, 0, 3, 0},
+    {0, 1, 2, 3, 4, 5, 4, 3, 0, 1, 2, 3, 4, 5, 4, 3},
+};
+
+int arpFigure(int bar) {
+    switch (sectionOf(bar)) {
+    case Groove: return bar < 12 ? 0 : 2;
+    case Hook: return 1;
+    case Climax: return 2;
+    default: return 0;
+    }
+}
+
+// Bass run into the next phrase: root, third, fifth, sixth (the third taken
+// from the chord voicing, so it is major or minor as the chord is).
+void bassRun(const Chord& c, int out[4]) {
+    int third = (c.notes[0] - c.bass) % 12 == 3 || (c.notes[1] - c.bass) % 12 == 3 ? 3 : 4;
+    out[0] = c.bass;
+    out[1] = c.bass + third;
+    out[2] = c.bass + 7;
+    out[3] = c.bass + 9;
+}
 
 int arpNote(const Chord& c, int index) {
     return index < 4 ? c.notes[index] : c.notes[index - 4] + 12;
@@ -152,7 +189,7 @@ struct KickVoice {
 struct Kick {
     KickVoice voices[2];
     int next = 0;
-    double pitchMul = decayCoef(0.030), ampMul = decayCoef(0.20), clickMul = decayCoef(0.0015);
+    double pitchMul = decayCoef(0.030), ampMul = decayCoef(0.17), clickMul = decayCoef(0.0015);
     Noise noise;
     explicit Kick(uint32_t seed) : noise(seed) {}
     void trigger(double velocity) {
@@ -168,7 +205,7 @@ struct Kick {
             v.phase += hz / SAMPLE_RATE;
             double body = sinTurns(v.phase) * v.ampEnv;
             double click = noise.next() * v.clickEnv * 0.3;
-            out += softClip(1.8 * (body + click)) * v.velocity;
+            out += softClip(1.4 * (body + click)) * v.velocity;
             v.pitchEnv *= pitchMul;
             v.ampEnv *= ampMul;
             v.clickEnv *= clickMul;
@@ -198,7 +235,8 @@ struct Clap {
         tailEnv *= tailMul;
         ++t;
         if (t > 3 * burst && tailEnv < 1e-4) on = false;
-        return band.bandpass(noise.next()) * env * velocity * 1.6;
+        band.tick(noise.next());
+        return (band.k * band.band + 0.35 * band.high) * env * velocity * 1.5;
     }
 };
 
@@ -246,6 +284,10 @@ struct Metal {
 struct HiHat {
     bool on = false;
     double env = 0.0, mul = 0.0, velocity = 0.0, pan = 0.5;
+    // A hit may start a few samples after its step (swing of the off sixteenths).
+    int pendingDelay = 0;
+    bool pendingOpen = false;
+    double pendingVelocity = 0.0, pendingPan = 0.5;
     double closedMul = decayCoef(0.028), openMul = decayCoef(0.17);
     Metal metal{1.65};
     Svf high1, high2;
@@ -253,6 +295,13 @@ struct HiHat {
     explicit HiHat(uint32_t seed) : noise(seed) {
         high1.set(7200.0, 0.7);
         high2.set(7200.0, 0.7);
+    }
+    void triggerLater(int delaySamples, bool open, double v, double panTo) {
+        if (delaySamples <= 0) { trigger(open, v, panTo); return; }
+        pendingDelay = delaySamples;
+        pendingOpen = open;
+        pendingVelocity = v;
+        pendingPan = panTo;
     }
     void trigger(bool open, double v, double panTo) {
         on = true;
@@ -262,6 +311,7 @@ struct HiHat {
         pan = panTo;
     }
     void tick(double& l, double& r) {
+        if (pendingDelay > 0 && --pendingDelay == 0) trigger(pendingOpen, pendingVelocity, pendingPan);
         if (!on) { l = r = 0.0; return; }
         double x = high2.highpass(high1.highpass(0.6 * metal.tick() + 0.7 * noise.next()));
         double out = x * env * velocity;
@@ -312,7 +362,9 @@ struct Riser {
             bandL.set(centre, 1.6);
             bandR.set(centre * 1.06, 1.6);
         }
-        double gain = u * u * velocity;
+        // Swell, with a 4 ms fade at the very end so the cut does not click.
+        double tail = (length - t) / (0.004 * SAMPLE_RATE);
+        double gain = u * u * velocity * (tail < 1.0 ? tail : 1.0);
         tonePhase += (180.0 * exp2d(3.0 * u)) / SAMPLE_RATE;
         double tone = 0.12 * sinTurns(tonePhase);
         l = (bandL.bandpass(noiseL.next()) + tone) * gain;
@@ -386,6 +438,7 @@ struct Pads {
     static constexpr int VOICES = 12;
     PadVoice voices[VOICES];
     double cutoff = 2000.0;
+    double handoverRelease = 0.35, decayS = 1.5, sustainLevel = 0.8;
     int counter = 0;
     Svf filterL, filterR;
     explicit Pads(Noise& rng) {
@@ -405,7 +458,7 @@ struct Pads {
         }
     }
     void playChord(const Chord& c, double attackS, double releaseS) {
-        releaseAll(0.35);
+        releaseAll(handoverRelease);
         for (int n = 0; n < 4; ++n) {
             PadVoice* pick = nullptr;
             for (PadVoice& v : voices) {
@@ -418,7 +471,7 @@ struct Pads {
             }
             if (!pick) continue;
             pick->hz = noteHz(c.notes[n]);
-            pick->env.setup(attackS, 1.5, 0.8, releaseS);
+            pick->env.setup(attackS, decayS, sustainLevel, releaseS);
             pick->env.level = 0.0;
             pick->env.gateOn();
         }
@@ -460,7 +513,6 @@ struct Pluck {
         hz = noteHz(note);
         velocity = v;
         gateLeft = gateSamples;
-        amp.level = 0.0;
         amp.gateOn();
     }
     double tick() {
@@ -549,7 +601,7 @@ struct Piece {
     Riser riser;
     Boom boom;
     Bass bass;
-    Pads pads;
+    Pads pads, stabs;
     Pluck arp;
     Lead lead, leadDouble;
     Sidechain duck;
@@ -558,12 +610,19 @@ struct Piece {
     OnePole dcL, dcR;
     std::vector<MelodyEvent> melody;
     size_t melodyPos = 0;
-    double arpLevel = 1.0, padLevel = 1.0, leadLevel = 1.0;
+    int currentStep = 0;
+    double arpLevel = 1.0, padLevel = 1.0, leadLevel = 1.0, stabLevel = 0.5;
+    double gapTarget = 1.0, gap = 1.0;
+    double gapSmooth = 1.0 - decayCoef(0.003);
 
     explicit Piece(uint32_t seed)
         : rng(seed), kick(seed ^ 0x1111u), clap(seed ^ 0x2222u), snare(seed ^ 0x3333u),
           hat(seed ^ 0x4444u), crash(seed ^ 0x5555u, seed ^ 0x6666u), riser(seed ^ 0x7777u, seed ^ 0x8888u),
-          pads(rng) {
+          pads(rng), stabs(rng) {
+        stabs.handoverRelease = 0.08;
+        stabs.decayS = 0.09;
+        stabs.sustainLevel = 0.35;
+        stabs.cutoff = 3800.0;
         dcL.set(18.0);
         dcR.set(18.0);
         addMelody(hookMelody, sizeof(hookMelody) / sizeof(hookMelody[0]), 16, 0.95, false);
@@ -588,11 +647,20 @@ struct Piece {
         kick.trigger(v);
         duck.kick();
     }
-    void closedHat(double v) { hat.trigger(false, humanise(v), 0.42 + 0.05 * rng.next()); }
-    void openHat(double v) { hat.trigger(true, humanise(v), 0.6); }
+    // Odd sixteenths come a little late: a light swing.
+    int swing() const { return currentStep % 2 == 1 ? stepSamples(currentStep, 0.12) : 0; }
+    void closedHat(double v) {
+        // Two draws from the generator: taken in sequence, not as two
+        // arguments of one call, whose order of evaluation is unspecified.
+        double velocity = humanise(v);
+        double pan = 0.42 + 0.05 * rng.next();
+        hat.triggerLater(swing(), false, velocity, pan);
+    }
+    void openHat(double v) { hat.triggerLater(swing(), true, humanise(v), 0.6); }
 
     // Events of one sixteenth step.
     void scheduleStep(int step) {
+        currentStep = step;
         const int bar = step / STEPS_PER_BAR;
         const int s = step % STEPS_PER_BAR;
         const Section section = sectionOf(bar);
@@ -607,10 +675,20 @@ struct Piece {
         }
         if (s == 0 && bar == FINAL_BAR + 1) pads.releaseAll(1.4);
 
+        // Off-beat chord stabs lift the second half of the groove and the climax.
+        stabs.releaseAll(0.08);
+        if (offbeat && ((section == Groove && bar >= 12) || section == Climax)) {
+            Chord up = chord;
+            for (int& n : up.notes) n += 12;
+            stabs.playChord(up, 0.002, 0.08);
+        }
+
         // Arpeggio over the chord, from the third bar of the intro to the end.
         if (bar >= 2 && bar < FINAL_BAR) {
             double v = (s % 4 == 0 ? 1.0 : 0.75);
-            arp.noteOn(arpNote(chord, arpPattern[s]) + 12, stepSamples(step, 0.7), humanise(v));
+            int lift = section == Climax && bar >= 36 && bar < 40 ? 12 : 0;
+            arp.noteOn(arpNote(chord, arpPatterns[arpFigure(bar)][s]) + 12 + lift, stepSamples(step, 0.7),
+                       humanise(v));
         }
 
         // Lead and its octave double.
@@ -622,8 +700,14 @@ struct Piece {
             (m.layer == 0 ? lead : leadDouble).noteOn(m.note, gate, m.velocity);
         }
 
-        // Bass.
-        switch (section) {
+        // Bass; the last beat of each eight-bar phrase runs up into the next one.
+        const bool phraseEnd = (bar % 8 == 7) && s >= 12 && section != Intro && section != Ending;
+        if (phraseEnd) {
+            int run[4];
+            bassRun(chord, run);
+            bass.noteOn(run[s - 12], stepSamples(step, 0.8), 0.95);
+        }
+        if (!phraseEnd) switch (section) {
         case Intro:
             if (bar >= 4 && s == 0) bass.noteOn(chord.bass, stepSamples(step, 15.5), 0.8);
             break;
@@ -706,6 +790,10 @@ struct Piece {
     // Sound parameters that follow the position in the piece (bars, fractional).
     void automate(double barPos) {
         const int bar = static_cast<int>(std::floor(barPos));
+        gapTarget = 1.0;
+        for (const EntryGap& g : entryGaps) {
+            if (barPos >= g.bar - g.steps / double(STEPS_PER_BAR) && barPos < g.bar) gapTarget = 0.0;
+        }
         switch (sectionOf(bar)) {
         case Intro:
             pads.cutoff = sweep(350.0, 4000.0, barPos / 8.0);
@@ -720,7 +808,7 @@ struct Piece {
             bass.cutoff = 700.0;
             break;
         case Hook:
-            pads.cutoff = 3200.0; padLevel = 0.95;
+            pads.cutoff = 3200.0; padLevel = 0.85;
             arp.cutoff = 2000.0; arpLevel = 0.6;
             bass.cutoff = 850.0;
             lead.cutoff = 2600.0; leadLevel = 1.0;
@@ -734,7 +822,7 @@ struct Piece {
             lead.cutoff = 1700.0; leadLevel = 0.8;
             break;
         case Climax:
-            pads.cutoff = 4500.0; padLevel = 1.0;
+            pads.cutoff = 4500.0; padLevel = 0.85;
             arp.cutoff = 3500.0; arpLevel = 0.8;
             bass.cutoff = 1100.0;
             lead.cutoff = 3400.0; leadLevel = 1.0;
@@ -750,24 +838,31 @@ struct Piece {
     }
 
     void renderSample(double& outL, double& outR) {
+        gap += (gapTarget - gap) * gapSmooth;
         double d = duck.tick();
-        double kickOut = kick.tick();
-        double clapOut = clap.tick();
-        double snareOut = snare.tick();
+        double kickOut = kick.tick() * gap;
+        double clapOut = clap.tick() * gap;
+        double snareOut = snare.tick() * gap;
         double hatL, hatR, crashL, crashR, riserL, riserR, padL, padR, leadL, leadR, dblL, dblR;
         hat.tick(hatL, hatR);
+        hatL *= gap;
+        hatR *= gap;
         crash.tick(crashL, crashR);
         riser.tick(riserL, riserR);
         double boomOut = boom.tick();
-        double bassOut = bass.tick() * (1.0 - 0.55 * d);
+        double bassOut = bass.tick() * (1.0 - 0.55 * d) * gap;
         pads.tick(padL, padR);
-        double padGain = padLevel * (1.0 - 0.65 * d) * 0.22;
+        double stabL, stabR;
+        stabs.tick(stabL, stabR);
+        padL += stabL * stabLevel;
+        padR += stabR * stabLevel;
+        double padGain = padLevel * (1.0 - 0.65 * d) * 0.22 * gap;
         padL *= padGain;
         padR *= padGain;
-        double arpOut = arp.tick() * arpLevel * (1.0 - 0.4 * d) * 0.26;
+        double arpOut = arp.tick() * arpLevel * (1.0 - 0.4 * d) * 0.26 * gap;
         lead.tick(leadL, leadR);
         leadDouble.tick(dblL, dblR);
-        double leadGain = leadLevel * 0.30;
+        double leadGain = leadLevel * 0.40 * gap;
         leadL = (leadL + dblL) * leadGain;
         leadR = (leadR + dblR) * leadGain;
 
@@ -780,15 +875,81 @@ struct Piece {
         reverb.tick(sendL, sendR, wetL, wetR);
         double wetGain = 2.6 * (1.0 - 0.3 * d);
 
-        double mono = kickOut * 0.9 + clapOut * 0.42 + snareOut * 0.38 + boomOut * 0.55 + bassOut * 0.5;
-        double l = mono + hatL * 0.5 + crashL * 0.22 + riserL * 0.35 + padL + arpOut * 0.9 + leadL +
+        double mono = kickOut * 0.55 + clapOut * 0.7 + snareOut * 0.38 + boomOut * 0.5 + bassOut * 0.62;
+        double l = mono + hatL * 1.2 + crashL * 0.22 + riserL * 0.35 + padL + arpOut * 0.9 + leadL +
                    echoL * 0.45 + wetL * wetGain;
-        double r = mono + hatR * 0.5 + crashR * 0.22 + riserR * 0.35 + padR + arpOut * 0.9 + leadR +
+        double r = mono + hatR * 1.2 + crashR * 0.22 + riserR * 0.35 + padR + arpOut * 0.9 + leadR +
                    echoR * 0.45 + wetR * wetGain;
         outL = dcL.highpass(l);
         outR = dcR.highpass(r);
     }
 };
+
+// Mean of the squared samples (both channels) between two times.
+double meanPower(const std::vector<float>& mix, double fromS, double toS) {
+    size_t from = static_cast<size_t>(fromS * SAMPLE_RATE) * 2;
+    size_t to = std::min(mix.size(), static_cast<size_t>(toS * SAMPLE_RATE) * 2);
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i) sum += double(mix[i]) * mix[i];
+    return to > from ? sum / double(to - from) : 0.0;
+}
+
+// Look-ahead peak limiter over the whole stereo buffer. For every frame the
+// gain that would keep it under the ceiling is taken; its minimum over the
+// next LOOKAHEAD frames is held, released slowly towards 1, and averaged over
+// LOOKAHEAD frames. The average over a window that ends at a peak only
+// contains values at or below that peak's gain, so no frame exceeds the
+// ceiling, and the gain never jumps.
+void limitPeaks(std::vector<float>& mix, double ceiling) {
+    const size_t frames = mix.size() / 2;
+    const size_t LOOKAHEAD = static_cast<size_t>(0.003 * SAMPLE_RATE);
+    const double release = 1.0 - decayCoef(0.07);
+    std::vector<double> gain(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        double a = mix[2 * i] < 0 ? -mix[2 * i] : mix[2 * i];
+        double b = mix[2 * i + 1] < 0 ? -mix[2 * i + 1] : mix[2 * i + 1];
+        double level = std::max(a, b);
+        gain[i] = level > ceiling ? ceiling / level : 1.0;
+    }
+    // Minimum over the next LOOKAHEAD frames: a queue of candidate frames
+    // whose gains increase from front to back.
+    std::vector<double> held(frames);
+    std::vector<size_t> queue(frames);
+    size_t head = 0, tail = 0;
+    for (size_t j = 0; j < frames + LOOKAHEAD; ++j) {
+        if (j < frames) {
+            while (tail > head && gain[queue[tail - 1]] >= gain[j]) --tail;
+            queue[tail++] = j;
+        }
+        if (j + 1 >= LOOKAHEAD) {
+            size_t i = j + 1 - LOOKAHEAD;
+            if (i >= frames) break;
+            while (queue[head] < i) ++head;
+            held[i] = gain[queue[head]];
+        }
+    }
+    double g = 1.0;
+    for (size_t i = 0; i < frames; ++i) {
+        g = std::min(held[i], g + (1.0 - g) * release);
+        held[i] = g;
+    }
+    // Box average of the last LOOKAHEAD values as a running sum; the clamp
+    // below catches the last-bit rounding the sum may carry.
+    double sum = 0.0;
+    for (size_t i = 0; i < frames; ++i) {
+        sum += held[i];
+        if (i >= LOOKAHEAD) sum -= held[i - LOOKAHEAD];
+        gain[i] = sum / double(std::min(i + 1, LOOKAHEAD));
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            double v = mix[2 * i + c] * gain[i];
+            if (v > ceiling) v = ceiling;
+            if (v < -ceiling) v = -ceiling;
+            mix[2 * i + c] = static_cast<float>(v);
+        }
+    }
+}
 
 }  // namespace
 
@@ -814,17 +975,14 @@ std::vector<int16_t> synthesizePiece(uint32_t seed) {
         }
     }
 
-    // Master: gentle saturation, then the level set so the peak sits 1.5 dB
-    // below full scale (the encoder's ringing needs some of that room), then
-    // a fade over the last second.
-    const double drive = 0.85;
-    double peak = 0.0;
-    for (float& v : mix) {
-        v = static_cast<float>(softClip(v * drive));
-        peak = std::max(peak, static_cast<double>(v < 0 ? -v : v));
-    }
-    const double target = 0.8414;  // -1.5 dBFS
-    const double gain = peak > 0.0 ? target / peak : 1.0;
+    // Master: the loudest section is brought to a fixed level, then the
+    // peaks are limited 1.5 dB below full scale (the encoder's ringing needs
+    // some of that room), then the last second fades out.
+    const double climaxPower = meanPower(mix, secondsAtBar(32), secondsAtBar(42));
+    const double loudness = climaxPower > 0.0 ? std::sqrt(MASTER_POWER / climaxPower) : 1.0;
+    for (float& v : mix) v = static_cast<float>(softClip(v * loudness));
+    limitPeaks(mix, MASTER_CEILING);
+    const double gain = 1.0;
     const int64_t fadeFrames = static_cast<int64_t>(1.0 * SAMPLE_RATE);
     std::vector<int16_t> pcm(mix.size());
     for (int64_t i = 0; i < frames; ++i) {
