@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/screen_config.h"
+#include "embedded_assets.h"
 #include "engine3d/fixed_math.h"
+#include "engine3d/mesh.h"
 #include "gfx2d/embedded_images.h"
 #include "gfx2d/indexed_image.h"
 #include "gfx2d/render_context.h"
@@ -44,6 +46,49 @@ void buildBlobMaps() {
     buildShadeTable(blobRamp, blobPalette);
 }
 
+void buildMeshes() {
+    Mesh& mesh4 = sceneMeshes[4];
+    meshLoad(&mesh4, asset_mesh6_bin);
+    meshVertexNormals(&mesh4);
+    meshScaleAll(&mesh4, 24);
+
+    Mesh& mesh5 = sceneMeshes[5];
+    meshLoad(&mesh5, asset_mesh7_bin);
+    meshVertexNormals(&mesh5);
+    meshScaleAll(&mesh5, 9);
+    // Every coloured face becomes material 1 (hidden in scene 5).
+    for (int32_t f = 1; f <= mesh5.faceCount; ++f)
+        if (mesh5.faces[f].colour > 0) mesh5.faces[f].colour = 1;
+
+    Mesh& part1 = sceneMeshes[10];
+    meshLoad(&part1, asset_mesh9_bin);
+    meshRecolour(&part1, 0, 4);
+    meshScaleAll(&part1, 512);
+
+    Mesh& mesh12 = sceneMeshes[12];
+    meshLoad(&mesh12, asset_mesh10_bin);
+    meshSetTexCoords(&mesh12, asset_texcoords10_bin);
+    meshScaleAll(&mesh12, 39);
+
+    Mesh& mesh13 = sceneMeshes[13];
+    meshLoad(&mesh13, asset_mesh11_bin);
+    meshSetTexCoords(&mesh13, asset_texcoords11_bin);
+    meshScaleAll(&mesh13, 38);
+    // Material 1 sorts as if nearer, so it wins over faces of equal depth.
+    for (int32_t f = 1; f <= mesh13.faceCount; ++f) mesh13.faces[f].depthBias = mesh13.faces[f].colour == 1 ? 100 : 0;
+    // The two parts turn as objects 1 and 2.
+    meshAppend(&mesh13, &part1, 1);
+    meshScale(&mesh13, 1, 20);
+    meshTranslate(&mesh13, 1, {-2000, 0, 0});
+
+    Mesh& part2 = sceneMeshes[14];
+    meshLoad(&part2, asset_mesh12_bin);
+    for (int32_t f = 1; f <= part2.faceCount; ++f) part2.faces[f].colour = 6;
+    meshAppend(&mesh13, &part2, 2);
+    meshScale(&mesh13, 2, 192);
+    meshVertexNormals(&mesh13);
+}
+
 }  // namespace
 
 void precalc() { precalcScenes(); }
@@ -72,4 +117,5 @@ void precalcScenes() {
 
     for (Matrix4& m : objectMatrices) m = matIdentity();
 
+    buildMeshes();
 }

@@ -56,3 +56,54 @@ TEST_F(Precalc, RenderStateAndTablesBeforeTheFirstScene) {
     EXPECT_EQ(blobPalette[32 * 256], 0x1067);
     EXPECT_EQ(blobPalette[65 * 256 + 255], 0xFFFF);
 }
+
+TEST_F(Precalc, Mesh13CarriesItsTwoPartsAsGroups1And2) {
+    const Mesh& m = sceneMeshes[13];
+    ASSERT_TRUE(m.prepared);
+    ASSERT_EQ(m.vertexCount, 988 + 93 + 232);
+    ASSERT_EQ(m.faceCount, 1932 + 182 + 460);
+    struct Range { int first, last, group; };
+    const Range ranges[] = {{1, 988, 0}, {989, 1081, 1}, {1082, 1313, 2}};
+    for (const Range& r : ranges)
+        for (int v = r.first; v <= r.last; ++v) ASSERT_EQ(m.vertices[v].group, r.group) << "vertex " << v;
+
+    int bodyColour[8] = {}, part1Colour[8] = {}, part2Colour[8] = {};
+    for (int f = 1; f <= m.faceCount; ++f) {
+        const MeshFace& face = m.faces[f];
+        ASSERT_LT(face.colour, 8);
+        if (f <= 1932) {
+            bodyColour[face.colour]++;
+            ASSERT_EQ(face.depthBias, face.colour == 1 ? 100 : 0) << "face " << f;
+        } else if (f <= 1932 + 182) {
+            part1Colour[face.colour]++;
+            ASSERT_EQ(m.vertices[face.a].group, 1);
+        } else {
+            part2Colour[face.colour]++;
+            ASSERT_EQ(m.vertices[face.a].group, 2);
+        }
+    }
+    EXPECT_EQ(bodyColour[0], 1638);
+    EXPECT_EQ(bodyColour[1], 158);
+    EXPECT_EQ(bodyColour[2], 136);
+    // The first part's colour 0 became 4; the second part is all 6.
+    EXPECT_EQ(part1Colour[0], 0);
+    EXPECT_EQ(part1Colour[4], 112);
+    EXPECT_EQ(part1Colour[1] + part1Colour[2] + part1Colour[3], 70);
+    EXPECT_EQ(part2Colour[6], 460);
+}
+
+TEST_F(Precalc, ShowMeshesArePreparedWithTheirMaterials) {
+    struct Case { int index, vertices, faces; };
+    const Case cases[] = {{4, 2040, 4080}, {5, 1088, 2136}, {10, 93, 182}, {12, 432, 864}, {14, 232, 460}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sceneMeshes[c.index].prepared) << c.index;
+        EXPECT_EQ(sceneMeshes[c.index].vertexCount, c.vertices) << c.index;
+        EXPECT_EQ(sceneMeshes[c.index].faceCount, c.faces) << c.index;
+    }
+    int coloured = 0;
+    for (int f = 1; f <= sceneMeshes[5].faceCount; ++f) {
+        ASSERT_LE(sceneMeshes[5].faces[f].colour, 1);
+        coloured += sceneMeshes[5].faces[f].colour;
+    }
+    EXPECT_EQ(coloured, 56 + 54);
+}
