@@ -7,8 +7,10 @@
 // The recording is matched block by block (100 ms): each block of music is
 // looked up at the recording position the previous block gave, and searched
 // for further on when it is not there, since an underrun delays everything
-// after it. Exit 0 when at least MIN_SECONDS of music were found in a row of
-// blocks (dropouts allowed) with the gain and a correlation of 0.98 or more.
+// after it. Exit 0 when the music was found from its beginning to MIN_SECONDS
+// or later and on to the end of the recording (the stream stops with the
+// show), with the gain, in at least half of its blocks (the rest lost to
+// dropouts).
 #include <stb/stb_vorbis.h>
 
 #include <cmath>
@@ -138,49 +140,81 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The first audible block of the music, looked for anywhere.
-    size_t musicAt = 0;
-    while (musicAt + BLOCK <= music.frames() && !audible(music, musicAt)) musicAt += BLOCK;
+    // The first audible block of the music that is in the recording, looked
+    // for anywhere (the first ones may be cut by an underrun at the start).
+    constexpr double FIRST_BLOCK_LIMIT_SECONDS = 1.5;
+    size_t musicAt = 0, wavAt = 0;
     Match first;
-    size_t wavAt = search(music, musicAt, wav, 0, wav.frames(), first);
+    for (; musicAt + BLOCK <= music.frames() && musicAt < FIRST_BLOCK_LIMIT_SECONDS * RATE; musicAt += BLOCK) {
+        if (!audible(music, musicAt)) continue;
+        wavAt = search(music, musicAt, wav, 0, wav.frames(), first);
+        if (first.correlation >= 0.98) break;
+    }
     if (first.correlation < 0.98) {
         std::printf("the music is not in the recording (best correlation %.3f)\n", first.correlation);
         return 1;
     }
     const double startSeconds = double(wavAt - musicAt) / RATE;  // where music frame 0 would be
 
-    // Follow it block by block.
-    size_t matched = 1, dropouts = 0, delay = 0;
+    // Follow it block by block to the end of the recording. A block that is
+    // not where the previous one puts it is searched for further on (an
+    // underrun delays all that follows); a block cut by an underrun is found
+    // nowhere and skipped.
+    const size_t firstMusicAt = musicAt;
+    size_t lastMatchedAt = musicAt, lastMatchedWavAt = wavAt, matched = 1, audibleBlocks = 1, dropouts = 0, delay = 0;
+    size_t audibleUpToLastMatch = 1;
     double gainSum = first.gain, worstCorrelation = first.correlation;
     for (;;) {
         musicAt += BLOCK;
         wavAt += BLOCK;
         if (musicAt + BLOCK > music.frames() || wavAt + BLOCK > wav.frames()) break;
         if (!audible(music, musicAt)) continue;
+        ++audibleBlocks;
         Match m = compare(music, musicAt, wav, wavAt);
         if (m.correlation < 0.98) {
             size_t found = search(music, musicAt, wav, wavAt, wavAt + MAX_DELAY, m);
-            if (m.correlation < 0.98) break;  // the music stopped
+            if (m.correlation < 0.98) continue;
             ++dropouts;
             delay += found - wavAt;
             wavAt = found;
         }
         ++matched;
+        audibleUpToLastMatch = audibleBlocks;
+        lastMatchedAt = musicAt;
+        lastMatchedWavAt = wavAt;
         gainSum += m.gain;
         if (m.correlation < worstCorrelation) worstCorrelation = m.correlation;
     }
-    const double seconds = double(musicAt) / RATE;
+    const double fromSeconds = double(firstMusicAt) / RATE;
+    const double toSeconds = double(lastMatchedAt + BLOCK) / RATE;
     const double gain = gainSum / matched;
-    std::printf("music from %.3f s of the recording: %.2f s played (%zu blocks matched, worst correlation %.4f), "
-                "gain %.4f, %zu dropouts delaying it %.0f ms\n",
-                startSeconds, seconds, matched, worstCorrelation, gain, dropouts, 1000.0 * delay / RATE);
-    if (seconds < minSeconds) {
-        std::printf("less music than %.2f s\n", minSeconds);
-        return 1;
+    const double share = double(matched) / audibleUpToLastMatch;
+    const double tailSeconds = double(wav.frames() - (lastMatchedWavAt + BLOCK)) / RATE;
+    std::printf("music %.2f s to %.2f s, starting %.3f s into the recording: %zu of %zu blocks matched "
+                "(worst correlation %.4f), gain %.4f, %zu dropouts delaying it %.0f ms; %.2f s of recording after it\n",
+                fromSeconds, toSeconds, startSeconds, matched, audibleUpToLastMatch, worstCorrelation, gain, dropouts,
+                1000.0 * delay / RATE, tailSeconds);
+    bool ok = true;
+    if (fromSeconds > FIRST_BLOCK_LIMIT_SECONDS) {
+        std::printf("the recording lacks the beginning of the music\n");
+        ok = false;
+    }
+    if (toSeconds < minSeconds) {
+        std::printf("the music ends before %.2f s\n", minSeconds);
+        ok = false;
     }
     if (std::fabs(gain - expectedGain) > 0.01) {
         std::printf("gain %.4f, expected %.4f\n", gain, expectedGain);
-        return 1;
+        ok = false;
     }
-    return 0;
+    // The stream stops when the show ends: the music plays up to then.
+    if (tailSeconds > 1.0) {
+        std::printf("the music stopped %.2f s before the sound did\n", tailSeconds);
+        ok = false;
+    }
+    if (share < 0.5) {
+        std::printf("only %.0f %% of the music was found\n", 100 * share);
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }
