@@ -42,20 +42,26 @@ FAILED=0
 run() {
     local name=$1 res=$2 class=$3 screen=$4 area=$5 dir=$OUT/$1
     shift 5
-    rm -rf "$dir" && mkdir -p "$dir"
     echo "== $name: ${res}"
     SECONDS=0
-    local status=0
+    local status attempt
     # The show's clock starts at "And so, it begins...": a key at 3 s that
     # must be ignored, escape at 6 s; the console is looked at again 2 s
-    # after the escape, while the VM lingers.
-    "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" "$@" \
-        --boot-timeout 90 --timeout 120 --linger 3 \
-        --t0 '^And so, it begins' --shot 4.5 --key a@3,esc@6 --shot 8 \
-        /bin/sh -c 'printf "%s\n" "$1" >/dev/tty1
-            export LD_LIBRARY_PATH="$2" LD_PRELOAD="$3" VMCHECK_SWAP_LOG="$4"
-            exec "$5"' sh "$MARKER" "$LIBS" "$SWAP_CLOCK" "$dir/swaps.txt" "$BIN" ||
-        status=$?
+    # after the escape, while the VM lingers. A VM that failed to come up
+    # (status 125) is tried once more.
+    for attempt in 1 2; do
+        rm -rf "$dir" && mkdir -p "$dir"
+        status=0
+        "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" "$@" \
+            --boot-timeout 90 --timeout 120 --linger 3 \
+            --t0 '^And so, it begins' --shot 4.5 --key a@3,esc@6 --shot 8 \
+            /bin/sh -c 'printf "%s\n" "$1" >/dev/tty1
+                export LD_LIBRARY_PATH="$2" LD_PRELOAD="$3" VMCHECK_SWAP_LOG="$4"
+                exec "$5"' sh "$MARKER" "$LIBS" "$SWAP_CLOCK" "$dir/swaps.txt" "$BIN" ||
+            status=$?
+        [ "$status" -ne 125 ] && break
+        echo "   the VM failed (attempt $attempt)"
+    done
     echo "   vm-run status $status, ${SECONDS} s; $(tr '\n' ' ' <"$dir/timing.txt")"
     if ! python3 "$HERE/check_run.py" "$dir" --mode "$res" --class "$class" --screen "$screen" \
         --area "$area" --picture shot-4.5.ppm --timing --after shot-8.ppm; then
