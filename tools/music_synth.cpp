@@ -118,7 +118,7 @@ int arpFigure(int bar) {
     switch (sectionOf(bar)) {
     case Groove: return bar < 12 ? 0 : 2;
     case Hook: return 1;
-    case Climax: return 2;
+    case Climax: return bar < 36 ? 2 : 1;
     default: return 0;
     }
 }
@@ -611,7 +611,7 @@ struct Piece {
     std::vector<MelodyEvent> melody;
     size_t melodyPos = 0;
     int currentStep = 0;
-    double arpLevel = 1.0, padLevel = 1.0, leadLevel = 1.0, stabLevel = 0.5;
+    double arpLevel = 1.0, padLevel = 1.0, leadLevel = 1.0, stabLevel = 0.7;
     double gapTarget = 1.0, gap = 1.0;
     double gapSmooth = 1.0 - decayCoef(0.003);
 
@@ -686,9 +686,7 @@ struct Piece {
         // Arpeggio over the chord, from the third bar of the intro to the end.
         if (bar >= 2 && bar < FINAL_BAR) {
             double v = (s % 4 == 0 ? 1.0 : 0.75);
-            int lift = section == Climax && bar >= 36 && bar < 40 ? 12 : 0;
-            arp.noteOn(arpNote(chord, arpPatterns[arpFigure(bar)][s]) + 12 + lift, stepSamples(step, 0.7),
-                       humanise(v));
+            arp.noteOn(arpNote(chord, arpPatterns[arpFigure(bar)][s]) + 12, stepSamples(step, 0.7), humanise(v));
         }
 
         // Lead and its octave double.
@@ -862,7 +860,7 @@ struct Piece {
         double arpOut = arp.tick() * arpLevel * (1.0 - 0.4 * d) * 0.26 * gap;
         lead.tick(leadL, leadR);
         leadDouble.tick(dblL, dblR);
-        double leadGain = leadLevel * 0.40 * gap;
+        double leadGain = leadLevel * 0.34 * gap;
         leadL = (leadL + dblL) * leadGain;
         leadR = (leadR + dblR) * leadGain;
 
@@ -875,7 +873,7 @@ struct Piece {
         reverb.tick(sendL, sendR, wetL, wetR);
         double wetGain = 2.6 * (1.0 - 0.3 * d);
 
-        double mono = kickOut * 0.55 + clapOut * 0.7 + snareOut * 0.38 + boomOut * 0.5 + bassOut * 0.62;
+        double mono = kickOut * 0.7 + clapOut * 0.55 + snareOut * 0.38 + boomOut * 0.5 + bassOut * 0.62;
         double l = mono + hatL * 1.2 + crashL * 0.22 + riserL * 0.35 + padL + arpOut * 0.9 + leadL +
                    echoL * 0.45 + wetL * wetGain;
         double r = mono + hatR * 1.2 + crashR * 0.22 + riserR * 0.35 + padR + arpOut * 0.9 + leadR +
@@ -975,20 +973,19 @@ std::vector<int16_t> synthesizePiece(uint32_t seed) {
         }
     }
 
-    // Master: the loudest section is brought to a fixed level, then the
-    // peaks are limited 1.5 dB below full scale (the encoder's ringing needs
-    // some of that room), then the last second fades out.
+    // Master: the loudest section is brought to a fixed level and saturated
+    // gently, the remaining peaks are limited to the ceiling, and the last
+    // second fades out. (sqrt is exactly rounded everywhere, unlike exp or sin.)
     const double climaxPower = meanPower(mix, secondsAtBar(32), secondsAtBar(42));
     const double loudness = climaxPower > 0.0 ? std::sqrt(MASTER_POWER / climaxPower) : 1.0;
     for (float& v : mix) v = static_cast<float>(softClip(v * loudness));
     limitPeaks(mix, MASTER_CEILING);
-    const double gain = 1.0;
     const int64_t fadeFrames = static_cast<int64_t>(1.0 * SAMPLE_RATE);
     std::vector<int16_t> pcm(mix.size());
     for (int64_t i = 0; i < frames; ++i) {
-        double g = gain;
+        double g = 1.0;
         int64_t left = frames - i;
-        if (left < fadeFrames) g *= double(left) / double(fadeFrames);
+        if (left < fadeFrames) g = double(left) / double(fadeFrames);
         for (int c = 0; c < 2; ++c) {
             double v = mix[2 * i + c] * g * 32767.0;
             v = std::floor(v + 0.5);
