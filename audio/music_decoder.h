@@ -1,14 +1,44 @@
 // Decoding of the embedded soundtrack into per-channel PCM buffers.
 #pragma once
+#include <atomic>
 #include <cstdint>
+
+// Interleaved 16-bit values the decoder output may fill: 20185087 stereo frames.
+constexpr int32_t DECODE_CAPACITY_SAMPLES = 40370174;
+// Frames per channel buffer (about 457.7 s at 44100 Hz).
+constexpr int32_t MUSIC_CAPACITY_FRAMES = 20185088;
+
+// Where the audio callback stands in the channel buffers. The positions and
+// framesRemaining belong to the callback once the stream has started;
+// musicFinished is shared with the main thread.
+struct PlaybackState {
+    int32_t leftPosition;
+    int32_t rightPosition;
+    int32_t framesRemaining;
+    std::atomic<bool> musicFinished;
+};
+
+// The decoded music, one buffer per channel; read-only once decoded.
+struct MusicBuffers {
+    int16_t left[MUSIC_CAPACITY_FRAMES];
+    int16_t right[MUSIC_CAPACITY_FRAMES];
+    PlaybackState playback;
+};
+extern MusicBuffers musicBuffers;
 
 struct MusicInfo {
     int32_t framesDecoded;  // read as unsigned
-    double sampleRate;
+    double sampleRate;      // the rate the stream is played at
 };
 extern MusicInfo musicInfo;
 
 const uint8_t* embeddedMusic();
 int32_t embeddedMusicSize();
-// Fills the music buffers and musicInfo; false (nothing changed) on failure.
+
+// Decodes a whole Ogg Vorbis stream held in memory and copies at most capacity
+// interleaved values into destination; returns how many, 0 on failure.
+int32_t decodeToBuffer(int16_t* destination, const uint8_t* data, int32_t size, int32_t capacity);
+
+// Fills the music buffers and musicInfo, the stream taken as stereo and played
+// at sampleRate; false (nothing changed) when the stream cannot be decoded.
 bool decodeMusic(const uint8_t* data, int32_t size, int32_t sampleRate);

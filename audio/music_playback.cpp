@@ -1,0 +1,57 @@
+// Copies the decoded music into the output stream, scaled, and ends the show after it.
+#include "audio/music_playback.h"
+
+#include "audio/music_decoder.h"
+#include "core/screen_config.h"
+
+AudioState audioState{nullptr, 0.0f};
+
+namespace {
+
+void convertFrames(MusicBuffers& music, int16_t* out, int32_t frames, float volume) {
+    PlaybackState& state = music.playback;
+    for (int32_t i = 0; i < frames; ++i) {
+        out[2 * i] = scaleSample(music.left[state.leftPosition], volume);
+        out[2 * i + 1] = scaleSample(music.right[state.rightPosition], volume);
+        ++state.leftPosition;
+        ++state.rightPosition;
+    }
+}
+
+void writeSilence(int16_t* out, unsigned long frames) {
+    for (unsigned long i = 0; i < 2 * frames; ++i) out[i] = 0;
+}
+
+}  // namespace
+
+int audioCallback(const void*, void* output, unsigned long frameCount,
+                  const PaStreamCallbackTimeInfo*, unsigned long, void* userData) {
+    MusicBuffers& music = *static_cast<MusicBuffers*>(userData);
+    PlaybackState& state = music.playback;
+    int16_t* out = static_cast<int16_t*>(output);
+    const float volume = audioState.volume;
+
+    if (state.framesRemaining <= 0 || state.musicFinished) {
+        // The library may still play this buffer before it stops: make it silence.
+        writeSilence(out, frameCount);
+        stopMusic();
+        return PA_COMPLETE;
+    }
+    const unsigned long remaining = static_cast<unsigned long>(state.framesRemaining);
+    if (remaining < frameCount) {
+        convertFrames(music, out, state.framesRemaining, volume);
+        writeSilence(out + 2 * remaining, frameCount - remaining);
+        state.framesRemaining = 0;
+        state.musicFinished = true;
+        return PA_COMPLETE;
+    }
+    convertFrames(music, out, static_cast<int32_t>(frameCount), volume);
+    state.framesRemaining -= static_cast<int32_t>(frameCount);
+    if (state.framesRemaining <= 0) state.musicFinished = true;
+    return PA_CONTINUE;
+}
+
+void stopMusic() {
+    musicBuffers.playback.musicFinished = true;
+    quitRequested = 1;
+}

@@ -1,0 +1,38 @@
+// The audio callback that plays the decoded music, and the end-of-music signal.
+#pragma once
+#include <cstdint>
+
+struct PaStreamCallbackTimeInfo;  // the audio library's timing record (unused)
+
+// Callback results, the same values as the audio library's paContinue and paComplete.
+constexpr int PA_CONTINUE = 0;
+constexpr int PA_COMPLETE = 1;
+
+constexpr float MUSIC_VOLUME = 0.97f;
+
+// Set on the main thread before the stream starts.
+struct AudioState {
+    void* stream;  // the library's stream handle, null until opened
+    float volume;  // gain of every sample, MUSIC_VOLUME once initAudio ran
+};
+extern AudioState audioState;
+
+// s / 32767, times volume, times 32767, in single precision and in that order,
+// truncated toward zero.
+inline int16_t scaleSample(int16_t s, float volume) {
+    float v = static_cast<float>(s) / 32767.0f;
+    v = v * volume;
+    v = v * 32767.0f;
+    return static_cast<int16_t>(static_cast<int32_t>(v));
+}
+
+// Stream callback: fills output with frameCount stereo frames from the
+// MusicBuffers at userData. Runs on the library's thread; it neither locks,
+// allocates nor calls the system. Returns PA_CONTINUE or PA_COMPLETE.
+int audioCallback(const void* input, void* output, unsigned long frameCount,
+                  const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags,
+                  void* userData);
+
+// Marks the music finished and asks the main loop to end the show. Safe on any
+// thread: it only stores two atomic flags and never touches the stream.
+void stopMusic();
