@@ -1,9 +1,13 @@
 // The callback-driven audio output stream of the decoded music.
 #pragma once
 
+#include "audio/music_playback.h"  // stopMusic
+
 // Prepares the audio library and the playback state; returns the library's code.
 int initAudio();
-// Opens and starts the stream; on a library error stops the music and returns false.
+// Opens and starts the stream; on a library error reports it on standard
+// error, stops the music and returns false.
 bool startMusic();
-// Marks the music finished and asks the main loop to end the show.
-void stopMusic();
+// Opens and starts a stereo 16-bit stream on the default output device; with
+// no such device opens nothing and returns 0. Returns the library's code.
+int openMusicStream(double sampleRate);
