@@ -1,8 +1,7 @@
-// Keeps the audio libraries' own start-up diagnostics off the console.
+// Keeps the audio libraries' own diagnostics off the console.
 #pragma once
 
-// From here until restoreLibraryDiagnostics the sound system's and the JACK
-// client's messages go nowhere; the program's own output is untouched.
+// From here on the sound system's and the JACK client's messages go nowhere:
+// the device probe at start-up prints a page of them, and the sound system
+// reports every underrun it recovers from. The program's own output is untouched.
 void muteLibraryDiagnostics();
-// Gives the libraries back their usual message handlers.
-void restoreLibraryDiagnostics();

@@ -89,7 +89,7 @@ int runDemo() {
     // The clock starts before the stream is opened: the picture runs ahead
     // of the sound by the stream's start-up time and output latency.
     const int64_t startMs = clockMs();
-    startMusic();
+    const bool soundStarted = startMusic();
 
     printLine("And so, it begins...");
     beginShow();
@@ -102,5 +102,5 @@ int runDemo() {
     printLine("Released at Brightwater 12");
     printLine("On July 2015!");
     glFlush();
-    return 0;
+    return soundStarted ? 0 : 1;  // a stream that failed has been reported
 }
