@@ -13,11 +13,23 @@
 # sample the program writes lands in $AUDIO_TAP (a WAV file, truncated on
 # every open of the device).
 #
-# audio_silent_env runs a program with no sound device configured at all.
+# audio_silent_env runs a program with no sound device configured at all
+# (needs no audio_rig_start).
 
 AUDIO_RIG_DIR=
 AUDIO_RIG_PID=
 AUDIO_TAP=
+
+# The stream has about 35 ms of buffer: on a machine busy with other tests the
+# server and the program would miss it now and then, and every underrun
+# delays the rest of the sound. Where allowed, both run at a raised priority.
+# (The server sets its own level: it resets anything it was started with.)
+AUDIO_RIG_PRIORITY=()
+AUDIO_RIG_SERVER_PRIORITY=no
+if [ "$(nice -n -10 nice 2>/dev/null)" = "-10" ]; then
+    AUDIO_RIG_PRIORITY=(nice -n -10)
+    AUDIO_RIG_SERVER_PRIORITY=yes
+fi
 
 # The tap is written from the program's audio thread: on a disk that is busy
 # with other work a write can stall long enough to starve the stream, so the
@@ -48,7 +60,7 @@ pcm.!default {
 ctl.!default { type pulse  server "unix:$d/native" }
 ALSA
     HOME=$d/home XDG_RUNTIME_DIR=$d setsid pulseaudio -n -F "$d/pulse.pa" --daemonize=no \
-        --exit-idle-time=-1 --realtime=no --high-priority=no --log-target="file:$d/pulse.log" \
+        --exit-idle-time=-1 --realtime=no --high-priority=$AUDIO_RIG_SERVER_PRIORITY --log-target="file:$d/pulse.log" \
         </dev/null >/dev/null 2>&1 &
     AUDIO_RIG_PID=$!
     local i
@@ -69,12 +81,13 @@ ALSA
     return 1
 }
 
-# audio_rig_env COMMAND...: COMMAND with the rig as its ALSA default device.
+# audio_rig_env COMMAND...: COMMAND with the rig as its ALSA default device
+# (and the rig's priority).
 # No PULSE_SERVER here: it would make the system's ALSA configuration replace
 # the default device with a plain connection to the server, bypassing the tap.
 audio_rig_env() {
-    env -u PULSE_SERVER HOME="$AUDIO_RIG_DIR/home" XDG_RUNTIME_DIR="$AUDIO_RIG_DIR" \
-        XDG_CONFIG_HOME="$AUDIO_RIG_DIR/config" "$@"
+    "${AUDIO_RIG_PRIORITY[@]}" env -u PULSE_SERVER HOME="$AUDIO_RIG_DIR/home" \
+        XDG_RUNTIME_DIR="$AUDIO_RIG_DIR" XDG_CONFIG_HOME="$AUDIO_RIG_DIR/config" "$@"
 }
 
 # audio_silent_env COMMAND...: COMMAND with no sound device and no server to reach.
