@@ -57,4 +57,25 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
+// One frame of the show as the main loop runs it, kept out of line so that
+// an instruction counter (callgrind --toggle-collect, --dump-after) can
+// measure each frame on its own.
+__attribute__((noinline)) void showFrame(int32_t t) {
+    advanceTimeline(t);
+    updateAnimationCounters(20);
+    drawTimeline(t);
+}
+
+// Every 20 ms frame of the show from the first one on, in show order.
+void BM_WholeShow(benchmark::State& state) {
+    for (auto _ : state) {
+        precalc();
+        setupScene(9, 0, 1);
+        setCurrentScene(9);
+        for (int32_t t = 520; t < 91000; t += 20) showFrame(t);
+    }
+    state.SetLabel("4524 frames");
+}
+BENCHMARK(BM_WholeShow)->Unit(benchmark::kMillisecond);
+
 }  // namespace
