@@ -6,6 +6,12 @@
 #include <chrono>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS
+#endif
+
 #include "scenes/animation.h"
 #include "scenes/precalc.h"
 #include "scenes/scene_setup.h"
@@ -58,8 +64,8 @@ void BM_SceneFrame(benchmark::State& state) {
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // One frame of the show as the main loop runs it, kept out of line so that
-// an instruction counter (callgrind --toggle-collect, --dump-after) can
-// measure each frame on its own.
+// callgrind (--collect-atstart=no --toggle-collect='*showFrame*') counts only
+// the frames; BM_WholeShow dumps the count after each one.
 __attribute__((noinline)) void showFrame(int32_t t) {
     advanceTimeline(t);
     updateAnimationCounters(20);
@@ -72,7 +78,10 @@ void BM_WholeShow(benchmark::State& state) {
         precalc();
         setupScene(9, 0, 1);
         setCurrentScene(9);
-        for (int32_t t = 520; t < 91000; t += 20) showFrame(t);
+        for (int32_t t = 520; t < 91000; t += 20) {
+            showFrame(t);
+            CALLGRIND_DUMP_STATS;  // nothing unless run under callgrind
+        }
     }
     state.SetLabel("4524 frames");
 }

@@ -3,8 +3,6 @@
 // code expects (a different grouping changes the low bits).
 #include "engine3d/fixed_math.h"
 
-#include <climits>
-
 namespace {
 
 // The table sinCos reads from; set once by initCosineTable.
@@ -21,16 +19,9 @@ int32_t clampToSignedByte(int32_t c) {
 
 }  // namespace
 
-int32_t safeDiv(int32_t a, int32_t b) {
-    if (b == 0) return a;
-    // The one quotient that does not fit: it wraps back to INT32_MIN instead
-    // of raising a hardware divide fault.
-    if (a == INT32_MIN && b == -1) return INT32_MIN;
-    return a / b;
-}
-
 int32_t isqrt(int32_t n) {
     int32_t r = 0;
+#pragma GCC unroll 16
     for (int32_t bit = 0x8000; bit != 0; bit >>= 1) {
         int32_t t = r | bit;
         // Signed 32-bit comparison: t * t wraps for t >= 46341, which only
@@ -135,12 +126,6 @@ Matrix4 matMultiply(const Matrix4& A, const Matrix4& B) {
         }
     }
     return d;
-}
-
-Vec3i matApply(Vec3i v, const Matrix4& m) {
-    return {(m.at(0, 0) * v.x + m.at(0, 1) * v.y + m.at(0, 2) * v.z) >> 8,
-            (m.at(1, 0) * v.x + m.at(1, 1) * v.y + m.at(1, 2) * v.z) >> 8,
-            (m.at(2, 0) * v.x + m.at(2, 1) * v.y + m.at(2, 2) * v.z) >> 8};
 }
 
 void quatNormalize(Quat* q) {

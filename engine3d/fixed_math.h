@@ -7,6 +7,7 @@
 // Right shifts are arithmetic, divisions truncate toward zero and every sum
 // and product wraps at 32 bits (the build sets -fwrapv for that).
 #pragma once
+#include <climits>
 #include <cstdint>
 
 struct Vec3i {
@@ -28,8 +29,14 @@ struct Quat {
 
 constexpr int COSINE_TABLE_SIZE = 1024;
 
-// a / b truncated toward zero, or a when b is 0.
-int32_t safeDiv(int32_t a, int32_t b);
+// a / b truncated toward zero, or a when b is 0. The one quotient that does
+// not fit, INT32_MIN / -1, wraps back to INT32_MIN instead of raising a
+// hardware divide fault. Inline: every projection and normalisation uses it.
+inline int32_t safeDiv(int32_t a, int32_t b) {
+    if (b == 0) return a;
+    if (a == INT32_MIN && b == -1) return INT32_MIN;
+    return a / b;
+}
 // floor(sqrt(n)) for 0 <= n < 2^30, by 16 trial bits.
 int32_t isqrt(int32_t n);
 
@@ -49,7 +56,13 @@ void vecNormalize(Vec3i* v);         // to length 128, clamped to -128..127
 Matrix4 matIdentity();
 Matrix4 matFromAngles(int32_t a, int32_t b, int32_t c);  // Ry(a) Rx(b) Rz(c)
 Matrix4 matMultiply(const Matrix4& A, const Matrix4& B);
-Vec3i matApply(Vec3i v, const Matrix4& m);
+// 3 x 3 block of m times v, one shift per row after the sum. Inline: the
+// renderers call it for every vertex and ray.
+inline Vec3i matApply(Vec3i v, const Matrix4& m) {
+    return {(m.at(0, 0) * v.x + m.at(0, 1) * v.y + m.at(0, 2) * v.z) >> 8,
+            (m.at(1, 0) * v.x + m.at(1, 1) * v.y + m.at(1, 2) * v.z) >> 8,
+            (m.at(2, 0) * v.x + m.at(2, 1) * v.y + m.at(2, 2) * v.z) >> 8};
+}
 
 void quatNormalize(Quat* q);
 Matrix4 quatToMatrix(const Quat& q);

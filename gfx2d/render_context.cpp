@@ -2,6 +2,8 @@
 // shade table builders.
 #include "gfx2d/render_context.h"
 
+#include <cstring>
+
 #include "core/screen_config.h"
 
 RenderContext renderContext{};
@@ -86,14 +88,31 @@ void setDepthRange(const int32_t* zmin, const int32_t* zmax) {
     renderContext.zMax = *zmax;
 }
 
+// Both passes work on four pixels per 64-bit word, then finish pixel by
+// pixel; memcpy keeps the word accesses free of alignment assumptions.
 void clearFrame(uint16_t colour) {
     uint16_t* p = renderContext.frameBuffer;
-    for (int32_t i = 0; i < renderContext.pixelCount; ++i) p[i] = colour;
+    const int32_t count = renderContext.pixelCount;
+    const uint64_t four = 0x0001000100010001ull * colour;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(p + i, &four, sizeof four);
+    for (; i < count; ++i) p[i] = colour;
 }
 
 void halveFrame() {
     uint16_t* p = renderContext.frameBuffer;
-    for (int32_t i = 0; i < renderContext.pixelCount; ++i) p[i] = half(p[i]);
+    const int32_t count = renderContext.pixelCount;
+    // The mask also clears the bit each pixel's shift pulls in from its
+    // neighbour, so the word form equals half() on every pixel.
+    constexpr uint64_t HALF_MASK = 0x7bef7bef7bef7befull;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t four;
+        std::memcpy(&four, p + i, sizeof four);
+        four = (four >> 1) & HALF_MASK;
+        std::memcpy(p + i, &four, sizeof four);
+    }
+    for (; i < count; ++i) p[i] = half(p[i]);
 }
 
 void buildColourRamp(uint16_t a, uint16_t b, uint16_t* out) {

@@ -92,6 +92,15 @@ TEST(WholeFrame, ClearAndHalveCoverExactlyPixelCount) {
     }
     EXPECT_EQ(frame[FRAME_PIXELS], 0x1234);
 
+    // A pixel count that is no multiple of four: the last pixels, and no more.
+    initRenderContext(7, 3);
+    frame[21] = 0x1234;
+    clearFrame(0xf81f);
+    EXPECT_TRUE(std::all_of(frame, frame + 21, [](uint16_t p) { return p == 0xf81f; }));
+    halveFrame();
+    EXPECT_TRUE(std::all_of(frame, frame + 21, [](uint16_t p) { return p == rgb(15, 0, 15); }));
+    EXPECT_EQ(frame[21], 0x1234);
+
     initRenderContext(0, 227);
     frame[0] = 5;
     clearFrame(9);
