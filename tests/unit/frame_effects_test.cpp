@@ -1,6 +1,7 @@
 // The blurred warp picture, the frame sampling grid and the mosaic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/screen_config.h"
@@ -89,6 +90,33 @@ TEST(DrawBlurredIndexed, NeighboursAreScreenPixelsAndEdgesUseTheCentre) {
             EXPECT_EQ(at(399, c.y - 1), palette[0]);
         }
         EXPECT_EQ(at((c.x + 200) % 400, (c.y + 100) % 225), palette[0]);
+    }
+}
+
+// Random indices and addresses reach every sum of the five neighbours; each
+// pixel must be the truncated quotient by 9 plus the bias, saturated.
+TEST(DrawBlurredIndexed, EveryPixelIsTheWeightedMeanOfItsScreenNeighbours) {
+    std::vector<uint16_t> palette = distinctPalette();
+    std::vector<uint8_t> image(65536);
+    std::vector<uint16_t> map(WARP_PIXELS);
+    uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (uint8_t& v : image) v = static_cast<uint8_t>(next() % 4 == 0 ? 255 : next());
+    for (uint16_t& a : map) a = static_cast<uint16_t>(next() % (WARP_MAX_ADDRESS + 1));
+    for (int32_t bias : {0, 17, 31}) {
+        Frame frame(400, 227);
+        drawBlurredIndexed(map.data(), image.data(), palette.data(), bias);
+        for (int y = 0; y < 225; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                const int i = y * 400 + x;
+                auto c = [&](int j) { return static_cast<uint32_t>(image[map[j]]); };
+                const uint32_t centre = c(i);
+                const uint32_t sum = centre + 2 * ((x > 0 ? c(i - 1) : centre) + (x < 399 ? c(i + 1) : centre) +
+                                                   (y > 0 ? c(i - 400) : centre) + (y < 224 ? c(i + 400) : centre));
+                const uint32_t v = std::min<uint32_t>(bias + sum / 9, 255);
+                ASSERT_EQ(frame.pixels[i], palette[v]) << x << "," << y << " bias " << bias;
+            }
+        }
     }
 }
 
