@@ -24,6 +24,15 @@ void writeSilence(int16_t* out, unsigned long frames) {
 
 }  // namespace
 
+void preparePlayback() {
+    audioState.volume = MUSIC_VOLUME;
+    musicBuffers.playback.leftPosition = 0;
+    musicBuffers.playback.rightPosition = 0;
+    musicBuffers.playback.framesRemaining = 0;
+}
+
+void beginPlayback() { musicBuffers.playback.musicFinished = false; }
+
 int audioCallback(const void*, void* output, unsigned long frameCount,
                   const PaStreamCallbackTimeInfo*, unsigned long, void* userData) {
     MusicBuffers& music = *static_cast<MusicBuffers*>(userData);

@@ -26,6 +26,12 @@ inline int16_t scaleSample(int16_t s, float volume) {
     return static_cast<int16_t>(static_cast<int32_t>(v));
 }
 
+// The playback state as the audio start-up leaves it: the volume set, both
+// positions at the start, nothing to play until the music is decoded.
+void preparePlayback();
+// Lets the callback play the decoded music (done as the stream starts).
+void beginPlayback();
+
 // Stream callback: fills output with frameCount stereo frames from the
 // MusicBuffers at userData. Runs on the library's thread; it neither locks,
 // allocates nor calls the system. Returns PA_CONTINUE or PA_COMPLETE.

@@ -21,17 +21,14 @@ constexpr long START_SETTLE_MS = 2;    // after starting it
 }  // namespace
 
 int initAudio() {
-    audioState.volume = MUSIC_VOLUME;
     muteLibraryDiagnostics();
     PaError err = Pa_Initialize();
-    musicBuffers.playback.leftPosition = 0;
-    musicBuffers.playback.rightPosition = 0;
-    musicBuffers.playback.framesRemaining = 0;
+    preparePlayback();
     return err;
 }
 
 bool startMusic() {
-    musicBuffers.playback.musicFinished = false;
+    beginPlayback();
     PaError err = openMusicStream(musicInfo.sampleRate);
     if (err != paNoError) {
         printErrorLine(std::string("cannot start the audio stream: ") + Pa_GetErrorText(err));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/music_playback.h"
 #include "core/screen_config.h"
 #include "core/show_start.h"
 #include "display/frame_convert.h"
@@ -33,8 +34,10 @@ int runCapture(const CaptureOptions& o) {
     if (!o.pngDir.empty() && !checkOutputDirectory(o.pngDir, error)) return fail(error);
     if (!o.wavPath.empty() && !checkOutputDirectory(parentDirectory(o.wavPath), error)) return fail(error);
 
+    // The demo's start-up without its devices: the audio library's set-up
+    // is left out, the playback state it prepares is not.
     precalc();
-    prepareCapturePlayback();
+    preparePlayback();
     bool decoded = false;
     const int32_t durationMs = unpackShowMusic(decoded);
     beginShow();

@@ -2,11 +2,8 @@
 #pragma once
 #include <string>
 
-// Prepares the playback as the demo's audio start-up does (volume,
-// positions), to be called before the music is decoded.
-void prepareCapturePlayback();
-
-// Calls the audio callback with 32-frame buffers until it completes and
+// With the music decoded and the playback prepared (preparePlayback),
+// calls the audio callback with 32-frame buffers until it completes and
 // writes every buffer that held music to a WAV file at path (the buffer of
 // a call that finds the music already used up is not part of the sound).
 bool writeShowSound(const std::string& path, std::string& error);
