@@ -5,7 +5,7 @@
 #   asset_NAME_EXT       first byte
 #   asset_NAME_EXT_end   one past the last byte
 # declared in the generated header "embedded_assets.h" together with
-#   size_t asset_NAME_EXT_size()  and  const char* const embeddedAssetNames[]
+#   size_t asset_NAME_EXT_size()  and the table embeddedAssets[] (name, begin, end)
 # (the latter lets a test walk every embedded file).
 
 function(cathode_embed_assets target files)
