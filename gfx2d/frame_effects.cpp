@@ -7,36 +7,25 @@
 
 namespace {
 
-// Blurred index of a centre c and its four neighbours. The weights sum to
+// Blurred index of the centre c and its four neighbours. The weights sum to
 // 9; the quotient truncates (unsigned). The bias is added unsigned too: a sum
 // past 254 saturates to the palette's last entry, and so does a negative
 // bias that takes the sum below 0 (it wraps), so the palette is never read
 // outside its 256 entries.
-inline uint8_t blurredIndex(uint32_t bias, uint32_t c, uint32_t l, uint32_t r, uint32_t u, uint32_t d) {
-    const uint32_t v = bias + (c + 2u * (l + r + u + d)) / 9u;
-    return static_cast<uint8_t>(v >= 255u ? 255u : v);
+inline uint16_t blurredColour(const uint16_t* palette, uint32_t bias, uint32_t c, uint32_t l,
+                              uint32_t r, uint32_t u, uint32_t d) {
+    uint32_t v = bias + (c + 2u * (l + r + u + d)) / 9u;
+    return palette[v >= 255u ? 255u : v];
 }
+
+}  // namespace
+
+namespace {
 
 // Image indices of the screen rows around the one being drawn, gathered once
 // each through the map (row r in slot r mod 3), so a pixel costs one gather
 // instead of five.
 uint8_t blurRows[3][WARP_WIDTH];
-// The blurred palette indices of the row being drawn.
-uint8_t blurredRow[WARP_WIDTH];
-
-// Columns 1..398 of a row. The sums stay below 2296, so they fit 16-bit
-// lanes, and for them (s * 7282) >> 16 equals s / 9; the loop carries no
-// state, so the compiler may run it on vectors.
-__attribute__((optimize("tree-vectorize"))) void blurInner(const uint8_t* __restrict c,
-                                                           const uint8_t* __restrict up,
-                                                           const uint8_t* __restrict down,
-                                                           uint32_t bias, uint8_t* __restrict out) {
-    for (int32_t x = 1; x < WARP_WIDTH - 1; ++x) {
-        const uint16_t sum = static_cast<uint16_t>(c[x] + 2 * (c[x - 1] + c[x + 1] + up[x] + down[x]));
-        const uint32_t v = bias + ((static_cast<uint32_t>(sum) * 7282u) >> 16);
-        out[x] = static_cast<uint8_t>(v >= 255u ? 255u : v);
-    }
-}
 
 inline uint8_t* gatheredRow(int32_t y) { return blurRows[y % 3]; }
 
@@ -52,26 +41,28 @@ void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_
                         int32_t bias) {
     uint16_t* out = renderContext.frameBuffer;
     const uint32_t b = static_cast<uint32_t>(bias);
-    constexpr int32_t LAST = WARP_WIDTH - 1;
     gatherRow(map, image, 0);
     for (int32_t y = 0; y < WARP_HEIGHT; ++y) {
         // Row y + 1 takes the slot of row y - 2, which is no longer needed.
         if (y + 1 < WARP_HEIGHT) gatherRow(map, image, y + 1);
-        const uint8_t* c = gatheredRow(y);
+        const uint8_t* centreRow = gatheredRow(y);
         // On the top and bottom rows the missing neighbour row is the row
         // itself, so its pixel is the centre.
-        const uint8_t* up = y == 0 ? c : gatheredRow(y - 1);
-        const uint8_t* down = y == WARP_HEIGHT - 1 ? c : gatheredRow(y + 1);
-
-        // The first and last columns stand their centre in for the missing
-        // side neighbour; the columns between have both (this loop has no
-        // carried state, so the compiler can run it on vectors).
-        blurredRow[0] = blurredIndex(b, c[0], c[0], c[1], up[0], down[0]);
-        blurInner(c, up, down, b, blurredRow);
-        blurredRow[LAST] = blurredIndex(b, c[LAST], c[LAST - 1], c[LAST], up[LAST], down[LAST]);
-
+        const uint8_t* up = y == 0 ? centreRow : gatheredRow(y - 1);
+        const uint8_t* down = y == WARP_HEIGHT - 1 ? centreRow : gatheredRow(y + 1);
         uint16_t* dst = out + y * WARP_WIDTH;
-        for (int32_t x = 0; x < WARP_WIDTH; ++x) dst[x] = palette[blurredRow[x]];
+
+        uint32_t left = centreRow[0];  // x = 0: the left neighbour is the centre
+        uint32_t centre = left;
+        for (int32_t x = 0; x < WARP_WIDTH - 1; ++x) {
+            const uint32_t right = centreRow[x + 1];
+            dst[x] = blurredColour(palette, b, centre, left, right, up[x], down[x]);
+            left = centre;
+            centre = right;
+        }
+        // x = 399: the right neighbour is the centre.
+        const int32_t x = WARP_WIDTH - 1;
+        dst[x] = blurredColour(palette, b, centre, left, centre, up[x], down[x]);
     }
 }
 
