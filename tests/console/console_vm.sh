@@ -37,11 +37,11 @@ SWAP_CLOCK=$TOOLS/libswap_clock.so
 MARKER="console text written before the show"
 FAILED=0
 
-# run NAME RES CLASS SCREEN AREA [RIG OPTIONS]: one show, escape pressed 6 s
-# after it began.
+# run NAME RES CLASS SCREEN AREA SOUND [RIG OPTIONS]: one show, escape pressed
+# 6 s after it began; SOUND is "sound" to check the recorded sound as well.
 run() {
-    local name=$1 res=$2 class=$3 screen=$4 area=$5 dir=$OUT/$1
-    shift 5
+    local name=$1 res=$2 class=$3 screen=$4 area=$5 sound=$6 dir=$OUT/$1
+    shift 6
     echo "== $name: ${res}"
     SECONDS=0
     local status attempt
@@ -71,13 +71,16 @@ run() {
     # The music plays from its start, shortly before the show's clock line,
     # until the escape key 6 s after that line; underruns under the emulated
     # CPU delay it (by up to a second in a busy run).
-    if ! "$TOOLS/wav_music_match" "$dir/audio.wav" 3 0.97; then
+    if [ "$sound" = sound ] && ! "$TOOLS/wav_music_match" "$dir/audio.wav" 3 0.97; then
         FAILED=1
         echo "   FAIL: the sound of the show is not the music; results in $dir"
     fi
 }
 
-# The two display drivers of the VM, each in another mode.
-run vga-4-3 1024x768 "4:3" 1024x768 1024x576
-run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --gpu virtio
+# The two display drivers of the VM, each in another mode. The sound is
+# checked with the first: the virtual GPU's screen updates hold up the
+# emulated sound card (the rig's own GL-and-tone program gets 25 dropouts in
+# 8 s on it at 1280x720).
+run vga-4-3 1024x768 "4:3" 1024x768 1024x576 sound
+run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 nosound --gpu virtio
 exit $FAILED

@@ -29,6 +29,8 @@ namespace {
 constexpr int RATE = 44100;
 constexpr int BLOCK = RATE / 10;
 constexpr int MAX_DELAY = RATE / 2;  // the longest single dropout looked for
+constexpr size_t DRIFT = 16;
+constexpr size_t UNDERRUN_SHIFT = RATE / 500;  // 2 ms
 
 struct Stereo {
     std::vector<float> left, right;
@@ -161,7 +163,8 @@ int main(int argc, char** argv) {
     // underrun delays all that follows); a block cut by an underrun is found
     // nowhere and skipped.
     const size_t firstMusicAt = musicAt;
-    size_t lastMatchedAt = musicAt, lastMatchedWavAt = wavAt, matched = 1, audibleBlocks = 1, dropouts = 0, delay = 0;
+    size_t lastMatchedAt = musicAt, lastMatchedWavAt = wavAt, matched = 1, audibleBlocks = 1, dropouts = 0;
+    long delay = 0;
     size_t audibleUpToLastMatch = 1;
     double gainSum = first.gain, worstCorrelation = first.correlation;
     for (;;) {
@@ -172,10 +175,12 @@ int main(int argc, char** argv) {
         ++audibleBlocks;
         Match m = compare(music, musicAt, wav, wavAt);
         if (m.correlation < 0.98) {
-            size_t found = search(music, musicAt, wav, wavAt, wavAt + MAX_DELAY, m);
+            // The rate conversion on the way to the recording lets the match
+            // drift by a sample or two; only a longer shift is an underrun.
+            size_t found = search(music, musicAt, wav, wavAt - DRIFT, wavAt + MAX_DELAY, m);
             if (m.correlation < 0.98) continue;
-            ++dropouts;
-            delay += found - wavAt;
+            if (found > wavAt + UNDERRUN_SHIFT) ++dropouts;
+            delay += static_cast<long>(found) - static_cast<long>(wavAt);
             wavAt = found;
         }
         ++matched;
