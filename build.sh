@@ -83,7 +83,7 @@ case "$mode" in
   test-console)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     configure_and_build build
-    ctest --test-dir build --output-on-failure -L console
+    ctest --test-dir build --output-on-failure -V -L console
     ;;
   test-arm)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
