@@ -37,24 +37,24 @@ SWAP_CLOCK=$TOOLS/libswap_clock.so
 MARKER="console text written before the show"
 FAILED=0
 
-# run NAME RES CLASS SCREEN AREA SOUND [RIG OPTIONS]: one show, escape pressed
-# 6 s after it began; SOUND is "sound" to check the recorded sound as well.
+# run NAME RES CLASS SCREEN AREA [RIG OPTIONS]: one show, escape pressed 6 s
+# after it began.
 run() {
-    local name=$1 res=$2 class=$3 screen=$4 area=$5 sound=$6 dir=$OUT/$1
-    shift 6
+    local name=$1 res=$2 class=$3 screen=$4 area=$5 dir=$OUT/$1
+    shift 5
     echo "== $name: ${res}"
     SECONDS=0
     local status attempt
     # The show's clock starts at "And so, it begins...": a key at 3 s that
-    # must be ignored, escape at 6 s; the console is looked at again 2 s
+    # must be ignored, escape at 6 s; the console is looked at again 3 s
     # after the escape, while the VM lingers. A VM that failed to come up
     # (status 125) is tried once more.
     for attempt in 1 2; do
         rm -rf "$dir" && mkdir -p "$dir"
         status=0
         "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" "$@" \
-            --boot-timeout 90 --timeout 120 --linger 3 \
-            --t0 '^And so, it begins' --shot 4.5 --key a@3,esc@6 --shot 8 \
+            --boot-timeout 90 --timeout 120 --linger 4 \
+            --t0 '^And so, it begins' --shot 4.5 --key a@3,esc@6 --shot 9 \
             /bin/sh -c 'printf "%s\n" "$1" >/dev/tty1
                 export LD_LIBRARY_PATH="$2" LD_PRELOAD="$3" VMCHECK_SWAP_LOG="$4"
                 exec "$5"' sh "$MARKER" "$LIBS" "$SWAP_CLOCK" "$dir/swaps.txt" "$BIN" ||
@@ -64,23 +64,21 @@ run() {
     done
     echo "   vm-run status $status, ${SECONDS} s; $(tr '\n' ' ' <"$dir/timing.txt")"
     if ! python3 "$HERE/check_run.py" "$dir" --mode "$res" --class "$class" --screen "$screen" \
-        --area "$area" --picture shot-4.5.ppm --timing --after shot-8.ppm; then
+        --area "$area" --picture shot-4.5.ppm --timing --after shot-9.ppm; then
         FAILED=1
         echo "   results in $dir"
     fi
     # The music plays from its start, shortly before the show's clock line,
-    # until the escape key 6 s after that line; underruns under the emulated
-    # CPU delay it (by up to a second in a busy run).
-    if [ "$sound" = sound ] && ! "$TOOLS/wav_music_match" "$dir/audio.wav" 3 0.97; then
+    # until the escape key 6 s after that line. Under the emulated CPU on a
+    # busy host the sound card underruns (the rig's own GL-and-tone program
+    # then gets 30 dropouts in 8 s), and each underrun delays the rest.
+    if ! "$TOOLS/wav_music_match" "$dir/audio.wav" 3 0.97; then
         FAILED=1
         echo "   FAIL: the sound of the show is not the music; results in $dir"
     fi
 }
 
-# The two display drivers of the VM, each in another mode. The sound is
-# checked with the first: the virtual GPU's screen updates hold up the
-# emulated sound card (the rig's own GL-and-tone program gets 25 dropouts in
-# 8 s on it at 1280x720).
-run vga-4-3 1024x768 "4:3" 1024x768 1024x576 sound
-run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 nosound --gpu virtio
+# The two display drivers of the VM, each in another mode.
+run vga-4-3 1024x768 "4:3" 1024x768 1024x576
+run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --gpu virtio
 exit $FAILED

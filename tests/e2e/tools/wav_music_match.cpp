@@ -9,8 +9,8 @@
 // for further on when it is not there, since an underrun delays everything
 // after it. Exit 0 when the music was found from its beginning to MIN_SECONDS
 // or later and on to the end of the recording (the stream stops with the
-// show), with the gain, in at least half of its blocks (the rest lost to
-// dropouts).
+// show), with the gain, in at least 30 % of its blocks (the rest lost to
+// dropouts: an emulated machine on a busy host starves its sound card).
 #include <stb/stb_vorbis.h>
 
 #include <cmath>
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int RATE = 44100;
 constexpr int BLOCK = RATE / 10;
-constexpr int MAX_DELAY = RATE / 2;  // the longest single dropout looked for
+constexpr int MAX_DELAY = 2 * RATE;  // the longest single stall looked for
 constexpr size_t DRIFT = 16;
 constexpr size_t UNDERRUN_SHIFT = RATE / 500;  // 2 ms
 
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         std::printf("the music stopped %.2f s before the sound did\n", tailSeconds);
         ok = false;
     }
-    if (share < 0.5) {
+    if (share < 0.3) {
         std::printf("only %.0f %% of the music was found\n", 100 * share);
         ok = false;
     }
