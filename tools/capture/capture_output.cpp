@@ -2,6 +2,7 @@
 #include "tools/capture/capture_output.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -42,6 +43,27 @@ bool checkOutputDirectory(const std::string& dir, std::string& error) {
 
 namespace {
 
+// Temporary files being written (slot 0 frames, slot 1 the sound), for the
+// signal handler; an empty name is a free slot.
+constexpr size_t TEMPORARY_NAME_SIZE = 4096;
+char pendingTemporaries[2][TEMPORARY_NAME_SIZE];
+
+void notePending(int slot, const std::string& temporary) {
+    pendingTemporaries[slot][0] = '\0';
+    if (temporary.size() < TEMPORARY_NAME_SIZE) {
+        std::memcpy(pendingTemporaries[slot], temporary.c_str(), temporary.size() + 1);
+    }
+}
+
+void clearPending(int slot) { pendingTemporaries[slot][0] = '\0'; }
+
+void removePendingAndExit(int signal) {
+    for (const char* name : pendingTemporaries) {
+        if (name[0]) unlink(name);
+    }
+    _exit(128 + signal);
+}
+
 std::string temporaryPathFor(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -53,8 +75,10 @@ std::string temporaryPathFor(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
     const std::string temporary = temporaryPathFor(path);
+    notePending(0, temporary);
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) {
+        clearPending(0);
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -72,6 +96,7 @@ bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t si
         std::remove(temporary.c_str());
         error = "cannot write " + path + ": " + std::strerror(savedErrno);
     }
+    clearPending(0);
     return ok;
 }
 
@@ -147,8 +172,10 @@ bool wavFailed(WavWriter& wav, std::string& error) {
 
 bool openWav(WavWriter& wav, const std::string& path, int32_t sampleRate, std::string& error) {
     wav = {path, temporaryPathFor(path), nullptr, 0, sampleRate};
+    notePending(1, wav.temporary);
     FILE* f = std::fopen(wav.temporary.c_str(), "wb");
     if (!f) {
+        clearPending(1);
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -196,8 +223,10 @@ bool finishWav(WavWriter& wav, std::string& error) {
     if (std::fclose(f) != 0 || std::rename(wav.temporary.c_str(), wav.path.c_str()) != 0) {
         error = "cannot write " + wav.path + ": " + std::strerror(errno);
         std::remove(wav.temporary.c_str());
+        clearPending(1);
         return false;
     }
+    clearPending(1);
     return true;
 }
 
@@ -205,6 +234,14 @@ void abandonWav(WavWriter& wav) {
     if (wav.file) std::fclose(static_cast<FILE*>(wav.file));
     wav.file = nullptr;
     std::remove(wav.temporary.c_str());
+    clearPending(1);
+}
+
+void removePartialFilesOnSignal() {
+    struct sigaction action {};
+    action.sa_handler = removePendingAndExit;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 CaptureProgress startProgress(int32_t totalFrames) {

@@ -39,6 +39,10 @@ bool appendWav(WavWriter& wav, const int16_t* samples, int32_t frameCount, std::
 bool finishWav(WavWriter& wav, std::string& error);
 void abandonWav(WavWriter& wav);
 
+// From now on SIGINT, SIGTERM and SIGHUP remove the file being written (its
+// temporary) and end the process with status 128 + the signal number.
+void removePartialFilesOnSignal();
+
 // Progress on standard error, redrawn in place; silent unless standard
 // error is a terminal.
 struct CaptureProgress {

@@ -29,6 +29,7 @@ std::string parentDirectory(const std::string& path) {
 
 int runCapture(const CaptureOptions& o) {
     std::string error;
+    removePartialFilesOnSignal();
     // Every destination is checked before the long work starts.
     if (!o.rawDir.empty() && !checkOutputDirectory(o.rawDir, error)) return fail(error);
     if (!o.pngDir.empty() && !checkOutputDirectory(o.pngDir, error)) return fail(error);
