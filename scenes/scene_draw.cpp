@@ -11,7 +11,7 @@
 #include "scenes/scene_data.h"
 #include "scenes/scene_setup.h"
 
-uint16_t mosaicSamples[MOSAIC_SAMPLE_COUNT];
+uint16_t mosaicSamples[MOSAIC_SAMPLES];
 
 namespace {
 

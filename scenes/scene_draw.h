@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t MOSAIC_SAMPLE_COUNT = 32 * 18;
+#include "gfx2d/frame_effects.h"
 
 // Grid samples of the frame for the mosaic of scenes 3 and 8.
-extern uint16_t mosaicSamples[MOSAIC_SAMPLE_COUNT];
+extern uint16_t mosaicSamples[MOSAIC_SAMPLES];
 
 void drawScene3(int32_t showTimeMs);
 void drawScene4(int32_t showTimeMs);
