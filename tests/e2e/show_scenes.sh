@@ -56,8 +56,10 @@ grep -q -x '[0-9]* Music loaded...' "$WORK/out" || fail "the music did not decod
 length=$(show_length "$WORK/out")
 echo "the show lasted $length ms"
 # Ended by the audio callback once the music has played out, before the
-# 90965 ms limit of the main loop.
-if [ "$length" -lt 89966 ] || [ "$length" -ge 90865 ]; then
+# 90965 ms limit of the main loop (underruns on a busy machine delay the end
+# of the music, so the bound is the limit itself; the sound test checks the
+# timing closely).
+if [ "$length" -lt 89966 ] || [ "$length" -ge 90965 ]; then
     fail "the show lasted $length ms, expected the end with the music"
 fi
 
