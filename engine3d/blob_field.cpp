@@ -6,7 +6,8 @@
 
 #include "gfx2d/render_context.h"
 
-BlobGridPoint blobGrid[BLOB_GRID_MAX_COLUMNS * BLOB_GRID_MAX_ROWS];
+GuardedTable<BlobGridPoint, BLOB_GRID_CAPACITY> blobGridTable;
+BlobGridPoint (&blobGrid)[BLOB_GRID_CAPACITY] = blobGridTable.entries;
 
 namespace {
 

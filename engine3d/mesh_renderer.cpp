@@ -5,9 +5,12 @@
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 
-ProjectedVertex projectedVertices[MESH_CAPACITY + 1];
-DepthEntry depthList[MESH_CAPACITY];
-uint16_t envMapCoords[MESH_CAPACITY + 1];
+GuardedTable<ProjectedVertex, MESH_CAPACITY + 1> projectedVertexTable;
+GuardedTable<DepthEntry, MESH_CAPACITY> depthTable;
+GuardedTable<uint16_t, MESH_CAPACITY + 1> envMapTable;
+ProjectedVertex (&projectedVertices)[MESH_CAPACITY + 1] = projectedVertexTable.entries;
+DepthEntry (&depthList)[MESH_CAPACITY] = depthTable.entries;
+uint16_t (&envMapCoords)[MESH_CAPACITY + 1] = envMapTable.entries;
 
 namespace {
 
