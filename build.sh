@@ -2,7 +2,8 @@
 # Set-up, build and test entry of the project.
 #   ./build.sh run            install missing Debian packages, build, start the demo
 #   ./build.sh test           the same set-up, then the whole test suite (CTest)
-#   ./build.sh test-sanitize  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./build.sh test-sanitize  unit tests and a capture of the whole show under
+#                             AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./build.sh test-arm       device-free code and its tests cross-built for armhf and
 #                             arm64, run under qemu-user
 #   ./build.sh test-console   the demo on a Linux console (KMS, evdev, ALSA) in the test VM
@@ -78,7 +79,7 @@ case "$mode" in
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCATHODE_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" -L unit
+      ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" -L '^(unit|show)$'
     ;;
   test-console)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

@@ -4,6 +4,7 @@
 # MODE errors       bad options and destinations fail with a reason and leave no files
 # MODE determinism  two captures agree, and --only writes the frames of a full run
 # MODE golden       the raw frames listed in GOLDEN hash to the committed values
+# MODE whole        the whole show, drawn to its last frame with no files written
 
 function(run_capture out_status out_stderr)
   execute_process(COMMAND ${EMULATOR} ${CAPTURE} ${ARGN}
@@ -102,6 +103,13 @@ elseif(MODE STREQUAL "golden")
   endforeach()
   if(mismatches)
     message(FATAL_ERROR "frames differ from ${GOLDEN}:\n${mismatches}")
+  endif()
+elseif(MODE STREQUAL "whole")
+  # Under the sanitizers any report ends the run with a failure status.
+  expect_success()
+  file(GLOB left ${WORK}/*)
+  if(left)
+    message(FATAL_ERROR "a capture without destinations wrote: ${left}")
   endif()
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
