@@ -46,7 +46,10 @@ void buildBlobMaps() {
     buildShadeTable(blobRamp, blobPalette);
 }
 
-void buildMeshes() {
+
+}  // namespace
+
+void buildSceneMeshes() {
     Mesh& mesh4 = sceneMeshes[4];
     meshLoad(&mesh4, asset_mesh6_bin);
     meshVertexNormals(&mesh4);
@@ -89,8 +92,6 @@ void buildMeshes() {
     meshVertexNormals(&mesh13);
 }
 
-}  // namespace
-
 void precalc() { precalcScenes(); }
 
 void precalcScenes() {
@@ -117,5 +118,5 @@ void precalcScenes() {
 
     for (Matrix4& m : objectMatrices) m = matIdentity();
 
-    buildMeshes();
+    buildSceneMeshes();
 }

@@ -3,3 +3,5 @@
 
 void precalc();
 void precalcScenes();
+// The show's meshes from their embedded blobs (part of precalcScenes).
+void buildSceneMeshes();
