@@ -78,7 +78,8 @@ run() {
     fi
 }
 
-# The two display drivers of the VM, each in another mode.
+# The two display drivers of the VM, each in another mode; the keys come from
+# the PS/2 keyboard in the first run and from a USB keyboard in the second.
 run vga-4-3 1024x768 "4:3" 1024x768 1024x576
-run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --gpu virtio
+run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --gpu virtio --kbd usb
 exit $FAILED
