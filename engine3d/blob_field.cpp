@@ -46,23 +46,44 @@ void castRays(const Matrix4& M, int32_t phase, bool tunnel, int32_t width, int32
 // One 8 x 8 block from its four corner points, left to right in columns,
 // each column top to bottom. Values step by additions only; v runs down the
 // left edge's slope in every column.
-void fillBlock(uint16_t* topLeft, int32_t stride, const BlobGridPoint& p00, const BlobGridPoint& p01,
-               const BlobGridPoint& p10, const BlobGridPoint& p11, const uint8_t* texture,
-               const uint16_t* shade) {
+//
+// The pixel loop is the hottest code of its scene, so it is kept to a few
+// register operations per pixel:
+//  - The level needs no clamp. Every corner's s is a multiple of 256 in
+//    0..250 * 256 (d is never negative: the root is not, so its divisor is
+//    positive), so each >> 3 step divides exactly and every interpolated s
+//    stays between the corners' values: s >> 11 is 0..31, below the clamp at
+//    32. The shade row is then the full-colour row (32) less (s >> 11) rows,
+//    one shift and mask from s.
+//  - u, v and s step as unsigned: the sums wrap alike and, with s never
+//    negative, every shift and mask below reads the same bits as the signed
+//    values would; unsigned indices need no sign extension.
+//  - The steps along the column (differences of bottom and top) stay signed:
+//    their >> 3 rounds towards minus infinity.
+//  - __restrict: the frame is written through p only, so the compiler may
+//    keep the tables' addresses and the running values in registers.
+void fillBlock(uint16_t* __restrict topLeft, int32_t stride, const BlobGridPoint& p00,
+               const BlobGridPoint& p01, const BlobGridPoint& p10, const BlobGridPoint& p11,
+               const uint8_t* __restrict texture, const uint16_t* __restrict fullShade) {
     const int32_t stepUT = (p01.u - p00.u) >> 3, stepVT = (p01.v - p00.v) >> 3;
     const int32_t stepST = (p01.s - p00.s) >> 3;
     const int32_t stepUB = (p11.u - p10.u) >> 3, stepSB = (p11.s - p10.s) >> 3;
-    const int32_t stepV = (p10.v - p00.v) >> 3;
+    const uint32_t stepV = static_cast<uint32_t>((p10.v - p00.v) >> 3);
     int32_t uT = p00.u, vT = p00.v, sT = p00.s, uB = p10.u, sB = p10.s;
     for (int32_t j = 0; j < 8; ++j) {
-        const int32_t stepU = (uB - uT) >> 3, stepS = (sB - sT) >> 3;
-        int32_t u = uT, v = vT, s = sT;
-        uint16_t* p = topLeft + j;
+        const uint32_t stepU = static_cast<uint32_t>((uB - uT) >> 3);
+        const uint32_t stepS = static_cast<uint32_t>((sB - sT) >> 3);
+        uint32_t u = static_cast<uint32_t>(uT), v = static_cast<uint32_t>(vT);
+        uint32_t s = static_cast<uint32_t>(sT);
+        uint16_t* __restrict p = topLeft + j;
+#pragma GCC unroll 8
         for (int32_t i = 0; i < 8; ++i) {
-            const uint8_t texel = texture[(v & 0xff00) | ((u >> 8) & 0xff)];
-            // s stays within 0..250 * 256, so the level is 0..31.
-            const int32_t level = minInt(s >> 11, FULL_LEVEL);
-            *p = shade[((FULL_LEVEL - level) << 8) + texel];
+            // Texture row from v, column from u; the row offset and the column
+            // never share a bit, so the sum is their OR.
+            const uint32_t texel = (texture + (v & 0xff00u))[(u >> 8) & 0xffu];
+            // (s >> 11) << 8: the level's distance below the full-colour row.
+            const uint32_t darker = (s >> 3) & ~0xffu;
+            *p = (fullShade - darker)[texel];
             p += stride;
             u += stepU;
             v += stepV;
@@ -89,12 +110,13 @@ void drawBlobField(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int
     castRays(M, phase, tunnel != 0, width, height, columns);
 
     uint16_t* const frame = renderContext.frameBuffer;
+    const uint16_t* const fullShade = shade + (FULL_LEVEL << 8);
     for (int32_t R = 0; R <= height / 8 - 5; ++R) {
         uint16_t* rowStart = frame + static_cast<ptrdiff_t>(firstRow + 8 * R) * width;
         const BlobGridPoint* top = blobGrid + R * columns;
         const BlobGridPoint* bottom = top + columns;
         for (int32_t C = 0; C < width / 8; ++C) {
-            fillBlock(rowStart + 8 * C, width, top[C], top[C + 1], bottom[C], bottom[C + 1], texture, shade);
+            fillBlock(rowStart + 8 * C, width, top[C], top[C + 1], bottom[C], bottom[C + 1], texture, fullShade);
         }
     }
 }
