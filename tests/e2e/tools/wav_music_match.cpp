@@ -4,7 +4,8 @@
 //
 //   wav_music_match WAV MIN_SECONDS [GAIN]
 //
-// The recording is matched block by block (100 ms): each block of music is
+// The recording is matched block by block (50 ms, short enough to fit between
+// the underruns of a starved machine): each block of music is
 // looked up at the recording position the previous block gave, and searched
 // for further on when it is not there, since an underrun delays everything
 // after it. Exit 0 when the music was found from its beginning to MIN_SECONDS
@@ -27,9 +28,8 @@
 namespace {
 
 constexpr int RATE = 44100;
-constexpr int BLOCK = RATE / 10;
+constexpr int BLOCK = RATE / 20;
 constexpr int MAX_DELAY = 2 * RATE;  // the longest single stall looked for
-constexpr size_t DRIFT = 16;
 constexpr size_t UNDERRUN_SHIFT = RATE / 500;  // 2 ms
 
 struct Stereo {
@@ -175,9 +175,12 @@ int main(int argc, char** argv) {
         ++audibleBlocks;
         Match m = compare(music, musicAt, wav, wavAt);
         if (m.correlation < 0.98) {
+            // A block cut by an underrun may have been placed by its part
+            // after the gap, so the next one is also looked for a block back.
             // The rate conversion on the way to the recording lets the match
             // drift by a sample or two; only a longer shift is an underrun.
-            size_t found = search(music, musicAt, wav, wavAt - DRIFT, wavAt + MAX_DELAY, m);
+            size_t from = wavAt > BLOCK ? wavAt - BLOCK : 0;
+            size_t found = search(music, musicAt, wav, from, wavAt + MAX_DELAY, m);
             if (m.correlation < 0.98) continue;
             if (found > wavAt + UNDERRUN_SHIFT) ++dropouts;
             delay += static_cast<long>(found) - static_cast<long>(wavAt);
