@@ -2,25 +2,35 @@
 // frame buffer.
 #include "gfx2d/frame_effects.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "core/screen_config.h"
 #include "gfx2d/render_context.h"
 
 namespace {
 
-// Blurred index of the centre c and its four neighbours. The weights sum to
-// 9; the quotient truncates (unsigned). The bias is added unsigned too: a sum
-// past 254 saturates to the palette's last entry, and so does a negative
-// bias that takes the sum below 0 (it wraps), so the palette is never read
-// outside its 256 entries.
-inline uint16_t blurredColour(const uint16_t* palette, uint32_t bias, uint32_t c, uint32_t l,
-                              uint32_t r, uint32_t u, uint32_t d) {
-    uint32_t v = bias + (c + 2u * (l + r + u + d)) / 9u;
-    return palette[v >= 255u ? 255u : v];
+// Largest weighted sum C + 2 (L + R + U + D) of five indices.
+constexpr uint32_t MAX_BLUR_SUM = 9u * 255u;
+
+// The frame's colour of every weighted sum: palette[bias + sum / 9], the
+// quotient truncated (unsigned). The bias is added unsigned too: a sum past
+// 254 saturates to the palette's last entry, and so does a negative bias
+// that takes the sum below 0 (it wraps), so the palette is never read outside
+// its 256 entries. Filled once per frame, it takes the division, the bias,
+// the saturation and the palette read out of the pixel loop.
+uint16_t blurColours[MAX_BLUR_SUM + 1];
+
+void fillBlurColours(const uint16_t* palette, uint32_t bias) {
+    // Nine consecutive sums share one quotient.
+    for (uint32_t q = 0; q <= 255u; ++q) {
+        const uint32_t v = bias + q;
+        const uint16_t colour = palette[v >= 255u ? 255u : v];
+        for (uint32_t sum = 9u * q; sum < 9u * q + 9u && sum <= MAX_BLUR_SUM; ++sum) {
+            blurColours[sum] = colour;
+        }
+    }
 }
-
-}  // namespace
-
-namespace {
 
 // Image indices of the screen rows around the one being drawn, gathered once
 // each through the map (row r in slot r mod 3), so a pixel costs one gather
@@ -29,40 +39,62 @@ uint8_t blurRows[3][WARP_WIDTH];
 
 inline uint8_t* gatheredRow(int32_t y) { return blurRows[y % 3]; }
 
-inline void gatherRow(const uint16_t* map, const uint8_t* image, int32_t y) {
-    const uint16_t* mapRow = map + y * WARP_WIDTH;
-    uint8_t* out = gatheredRow(y);
-    for (int32_t x = 0; x < WARP_WIDTH; ++x) out[x] = image[mapRow[x]];
+// Colour of a centre index c with its four neighbours.
+inline uint16_t blurredColour(uint32_t c, uint32_t l, uint32_t r, uint32_t u, uint32_t d) {
+    return blurColours[c + 2u * (l + r + u + d)];
+}
+
+// One screen row of the blur. With GATHER_DOWN the row below is gathered
+// through its map row on the way, into its slot, and each index serves at
+// once as the down neighbour; without (the bottom row) the down neighbour is
+// the centre. The row's indices slide through left, centre and right, so each
+// is read once; unrolled by four, the slide is a renaming of registers.
+// __restrict: the byte stores into the slot would otherwise count as
+// possible writes to every other table the loop reads.
+template <bool GATHER_DOWN>
+void blurRow(const uint16_t* __restrict downMap, const uint8_t* __restrict image,
+             uint8_t* __restrict down, const uint8_t* __restrict up,
+             const uint8_t* __restrict centreRow, uint16_t* __restrict dst) {
+    auto below = [&](int32_t x, uint32_t centre) -> uint32_t {
+        if (!GATHER_DOWN) return centre;
+        const uint8_t index = image[downMap[x]];
+        down[x] = index;
+        return index;
+    };
+    uint32_t left = centreRow[0];  // x = 0: the left neighbour is the centre
+    uint32_t centre = left;
+#pragma GCC unroll 4
+    for (int32_t x = 0; x < WARP_WIDTH - 1; ++x) {
+        const uint32_t right = centreRow[x + 1];
+        dst[x] = blurredColour(centre, left, right, up[x], below(x, centre));
+        left = centre;
+        centre = right;
+    }
+    // x = 399: the right neighbour is the centre.
+    const int32_t x = WARP_WIDTH - 1;
+    dst[x] = blurredColour(centre, left, centre, up[x], below(x, centre));
 }
 
 }  // namespace
 
 void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_t* palette,
                         int32_t bias) {
+    fillBlurColours(palette, static_cast<uint32_t>(bias));
     uint16_t* out = renderContext.frameBuffer;
-    const uint32_t b = static_cast<uint32_t>(bias);
-    gatherRow(map, image, 0);
+    uint8_t* first = gatheredRow(0);
+    for (int32_t x = 0; x < WARP_WIDTH; ++x) first[x] = image[map[x]];
     for (int32_t y = 0; y < WARP_HEIGHT; ++y) {
-        // Row y + 1 takes the slot of row y - 2, which is no longer needed.
-        if (y + 1 < WARP_HEIGHT) gatherRow(map, image, y + 1);
         const uint8_t* centreRow = gatheredRow(y);
-        // On the top and bottom rows the missing neighbour row is the row
-        // itself, so its pixel is the centre.
+        // On the top row the missing upper row is the row itself, so its
+        // pixel is the centre.
         const uint8_t* up = y == 0 ? centreRow : gatheredRow(y - 1);
-        const uint8_t* down = y == WARP_HEIGHT - 1 ? centreRow : gatheredRow(y + 1);
         uint16_t* dst = out + y * WARP_WIDTH;
-
-        uint32_t left = centreRow[0];  // x = 0: the left neighbour is the centre
-        uint32_t centre = left;
-        for (int32_t x = 0; x < WARP_WIDTH - 1; ++x) {
-            const uint32_t right = centreRow[x + 1];
-            dst[x] = blurredColour(palette, b, centre, left, right, up[x], down[x]);
-            left = centre;
-            centre = right;
+        if (y + 1 < WARP_HEIGHT) {
+            // Row y + 1 takes the slot of row y - 2, which is no longer needed.
+            blurRow<true>(map + (y + 1) * WARP_WIDTH, image, gatheredRow(y + 1), up, centreRow, dst);
+        } else {
+            blurRow<false>(nullptr, image, nullptr, up, centreRow, dst);
         }
-        // x = 399: the right neighbour is the centre.
-        const int32_t x = WARP_WIDTH - 1;
-        dst[x] = blurredColour(palette, b, centre, left, centre, up[x], down[x]);
     }
 }
 
@@ -81,12 +113,22 @@ void sampleFrameGrid(uint16_t* out) {
 
 namespace {
 
+// Four pixels per 64-bit word, then the rest one by one; memcpy keeps the
+// word stores free of alignment assumptions.
 inline void fillPixels(uint16_t* p, int32_t count, uint16_t colour) {
-    for (int32_t i = 0; i < count; ++i) p[i] = colour;
+    const uint64_t four = 0x0001000100010001ull * colour;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(p + i, &four, sizeof four);
+    for (; i < count; ++i) p[i] = colour;
 }
 
 }  // namespace
 
+// Every row of a block row repeats one of two patterns, the border row (all
+// colour) and the inner row (colour at the block edges, the blocks' colours
+// between), and every border row of the frame is the same. So each pattern is
+// drawn once into the frame and its other rows are copies of it: a row copy
+// runs many pixels per instruction where filling runs one.
 void drawMosaic(const uint16_t* grid, uint16_t colour) {
     const int32_t w = screenConfig.rasterWidth;
     const int32_t h = screenConfig.rasterHeight;
@@ -97,35 +139,42 @@ void drawMosaic(const uint16_t* grid, uint16_t colour) {
     // Side margins are drawn only when the width leaves some; with an odd
     // remainder the last column of each row keeps its old pixel.
     const int32_t side = remW > 0 && lm > 0 ? lm : 0;
+    // Pixels drawn in each row of a block row, from its first pixel on.
+    const size_t rowBytes = static_cast<size_t>(2 * side + MOSAIC_COLUMNS * bw) * sizeof(uint16_t);
 
     uint16_t* p = renderContext.frameBuffer;
     if (remH > 0) {
         fillPixels(p, tm * w, colour);
         p += tm * w;
     }
-    for (int32_t r = 0; r < MOSAIC_ROWS; ++r) {
-        const uint16_t* samples = grid + r * MOSAIC_COLUMNS;
-        for (int32_t j = 0; j < bh; ++j) {
-            uint16_t* q = p + j * w;
-            const bool borderRow = j == 0 || j == bh - 1;
+    const uint16_t* borderRow = nullptr;  // the first border row drawn
+    for (int32_t r = 0; r < MOSAIC_ROWS && bh > 0; ++r, p += bh * w) {
+        if (borderRow == nullptr) {
+            fillPixels(p, static_cast<int32_t>(rowBytes / sizeof(uint16_t)), colour);
+            borderRow = p;
+        } else {
+            std::memcpy(p, borderRow, rowBytes);
+        }
+        if (bh == 1) continue;
+        if (bh > 2) {
+            uint16_t* inner = p + w;
+            uint16_t* q = inner;
             fillPixels(q, side, colour);
             q += side;
+            const uint16_t* samples = grid + r * MOSAIC_COLUMNS;
             for (int32_t k = 0; k < MOSAIC_COLUMNS && bw > 0; ++k) {
                 // Red and blue halved; of green only its second-lowest bit
                 // survives the mask.
-                const uint16_t inner = static_cast<uint16_t>((samples[k] >> 1) & 0x782f);
-                if (borderRow) {
-                    fillPixels(q, bw, colour);
-                } else {
-                    fillPixels(q, bw, inner);
-                    q[0] = colour;
-                    q[bw - 1] = colour;
-                }
+                const uint16_t sample = static_cast<uint16_t>((samples[k] >> 1) & 0x782f);
+                fillPixels(q, bw, sample);
+                q[0] = colour;
+                q[bw - 1] = colour;
                 q += bw;
             }
             fillPixels(q, side, colour);
+            for (int32_t j = 2; j < bh - 1; ++j) std::memcpy(p + j * w, inner, rowBytes);
         }
-        p += bh * w;
+        std::memcpy(p + (bh - 1) * w, borderRow, rowBytes);
     }
     if (remH > 0) fillPixels(p, tm * w, colour);
 }

@@ -158,7 +158,9 @@ TEST(DrawMosaic, DrawsBorderedBlocksInsideMarginsAndLeavesTheRest) {
     struct Case { int32_t w, h; };
     // 400 x 227: 12 x 12 blocks, margins of 8 columns and 5 rows, row 226
     // untouched. 331 x 201: odd remainders leave the last column and row.
-    const Case cases[] = {{400, 227}, {331, 201}};
+    // Then blocks too small to have an inside (2 x 2, 1 x 1), one pixel wide
+    // and three high, and a frame too small for any block.
+    const Case cases[] = {{400, 227}, {331, 201}, {64, 36}, {32, 18}, {45, 57}, {20, 10}};
     const uint16_t colour = 2149;
     uint16_t grid[MOSAIC_SAMPLES];
     for (int i = 0; i < MOSAIC_SAMPLES; ++i) grid[i] = static_cast<uint16_t>(0xFFFF - i * 97);
