@@ -62,13 +62,18 @@ void castRays(const Matrix4& M, int32_t phase, bool tunnel, int32_t width, int32
 //    their >> 3 rounds towards minus infinity.
 //  - __restrict: the frame is written through p only, so the compiler may
 //    keep the tables' addresses and the running values in registers.
-void fillBlock(uint16_t* __restrict topLeft, int32_t stride, const BlobGridPoint& p00,
+//  - FIXED_STRIDE > 0 makes the row stride a constant: the eight rows of an
+//    unrolled column are then fixed offsets from one pointer instead of eight
+//    addresses kept in registers or on the stack. 0 takes runStride.
+template <int32_t FIXED_STRIDE>
+void fillBlock(uint16_t* __restrict topLeft, int32_t runStride, const BlobGridPoint& p00,
                const BlobGridPoint& p01, const BlobGridPoint& p10, const BlobGridPoint& p11,
                const uint8_t* __restrict texture, const uint16_t* __restrict fullShade) {
     const int32_t stepUT = (p01.u - p00.u) >> 3, stepVT = (p01.v - p00.v) >> 3;
     const int32_t stepST = (p01.s - p00.s) >> 3;
     const int32_t stepUB = (p11.u - p10.u) >> 3, stepSB = (p11.s - p10.s) >> 3;
     const uint32_t stepV = static_cast<uint32_t>((p10.v - p00.v) >> 3);
+    const int32_t stride = FIXED_STRIDE > 0 ? FIXED_STRIDE : runStride;
     int32_t uT = p00.u, vT = p00.v, sT = p00.s, uB = p10.u, sB = p10.s;
     for (int32_t j = 0; j < 8; ++j) {
         const uint32_t stepU = static_cast<uint32_t>((uB - uT) >> 3);
@@ -116,7 +121,12 @@ void drawBlobField(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int
         const BlobGridPoint* top = blobGrid + R * columns;
         const BlobGridPoint* bottom = top + columns;
         for (int32_t C = 0; C < width / 8; ++C) {
-            fillBlock(rowStart + 8 * C, width, top[C], top[C + 1], bottom[C], bottom[C + 1], texture, fullShade);
+            // The show's raster is the frame's width.
+            if (width == FRAME_WIDTH) {
+                fillBlock<FRAME_WIDTH>(rowStart + 8 * C, width, top[C], top[C + 1], bottom[C], bottom[C + 1], texture, fullShade);
+            } else {
+                fillBlock<0>(rowStart + 8 * C, width, top[C], top[C + 1], bottom[C], bottom[C + 1], texture, fullShade);
+            }
         }
     }
 }

@@ -101,7 +101,8 @@ TEST_F(BlobFieldTest, PhaseStepMovesEveryTexelColumnByOne) {
 }
 
 // Every pixel of the band against the block interpolation written out with
-// products instead of running sums, from the grid the call left behind.
+// products instead of running sums, from the grid the call left behind; on
+// the show's raster and on a narrower one.
 TEST_F(BlobFieldTest, EveryPixelIsTheInterpolatedTexelAtItsLevel) {
     static uint8_t noiseTexture[256 * 256];
     static uint16_t indexShade[SHADE_TABLE_SIZE];  // entry = its own index
@@ -111,21 +112,25 @@ TEST_F(BlobFieldTest, EveryPixelIsTheInterpolatedTexelAtItsLevel) {
         t = static_cast<uint8_t>(seed >> 24);
     }
     for (int32_t i = 0; i < SHADE_TABLE_SIZE; ++i) indexShade[i] = static_cast<uint16_t>(i);
-    const struct { Matrix4 camera; int32_t phase; uint8_t tunnel; } cases[] = {
-        {matIdentity(), 0, 1},
-        {matFromAngles(100, 20, 300), 77, 1},
-        {matFromAngles(700, 900, 40), -5000, 0},
-        {matFromAngles(30, 2000, 1500), 123456, 1},
+    const struct { int32_t w, h; Matrix4 camera; int32_t phase; uint8_t tunnel; } cases[] = {
+        {W, H, matIdentity(), 0, 1},
+        {W, H, matFromAngles(100, 20, 300), 77, 1},
+        {W, H, matFromAngles(700, 900, 40), -5000, 0},
+        {W, H, matFromAngles(30, 2000, 1500), 123456, 1},
+        {320, 200, matFromAngles(100, 20, 300), 77, 1},
     };
     for (const auto& c : cases) {
+        initRenderContext(c.w, c.h);
+        setFrameBuffer(frame);
+        const int32_t columns = c.w / 8 + 1;
         drawBlobField(c.camera, noiseTexture, indexShade, c.phase, FIRST_ROW, c.tunnel);
         int32_t wrong = 0;
-        for (int32_t R = 0; R < H / 8 - 4; ++R) {
-            for (int32_t C = 0; C < W / 8; ++C) {
-                const BlobGridPoint& p00 = blobGrid[R * COLUMNS + C];
-                const BlobGridPoint& p01 = blobGrid[R * COLUMNS + C + 1];
-                const BlobGridPoint& p10 = blobGrid[(R + 1) * COLUMNS + C];
-                const BlobGridPoint& p11 = blobGrid[(R + 1) * COLUMNS + C + 1];
+        for (int32_t R = 0; R < c.h / 8 - 4; ++R) {
+            for (int32_t C = 0; C < c.w / 8; ++C) {
+                const BlobGridPoint& p00 = blobGrid[R * columns + C];
+                const BlobGridPoint& p01 = blobGrid[R * columns + C + 1];
+                const BlobGridPoint& p10 = blobGrid[(R + 1) * columns + C];
+                const BlobGridPoint& p11 = blobGrid[(R + 1) * columns + C + 1];
                 for (int32_t j = 0; j < 8; ++j) {
                     const int32_t uT = p00.u + j * ((p01.u - p00.u) >> 3);
                     const int32_t vT = p00.v + j * ((p01.v - p00.v) >> 3);
@@ -139,12 +144,12 @@ TEST_F(BlobFieldTest, EveryPixelIsTheInterpolatedTexelAtItsLevel) {
                         const int32_t texel = noiseTexture[((v >> 8) & 255) * 256 + ((u >> 8) & 255)];
                         const int32_t level = s >> 11 < 32 ? s >> 11 : 32;
                         const int32_t x = 8 * C + j, y = FIRST_ROW + 8 * R + i;
-                        wrong += frame[y * W + x] != (32 - level) * 256 + texel;
+                        wrong += frame[y * c.w + x] != (32 - level) * 256 + texel;
                     }
                 }
             }
         }
-        EXPECT_EQ(wrong, 0) << "phase " << c.phase;
+        EXPECT_EQ(wrong, 0) << c.w << " x " << c.h << ", phase " << c.phase;
     }
 }
 
