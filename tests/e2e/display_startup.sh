@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real demo on a virtual screen: its console output line by line and its
-# exit status, on a 16:9 and a 4:3 screen, on a screen without a GL
-# configuration, and with no display at all.
+# exit status on a 4:3 screen, on a screen without a GL configuration, and
+# with no display at all. (The whole show on a 16:9 screen is the run of
+# show_scenes.sh, which checks its console output too.)
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
+source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/cathode-e2e.XXXXXX")
 DEMO_PID=
 cleanup() {
@@ -15,40 +17,15 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The keyboard thread may add its two messages anywhere; this machine has no
-# input devices.
-system_lines() { tr -d '\r' < "$1" | grep -v -x -e 'Keyboard not found!' -e 'Input device not found!' || true; }
-
-expected_lines() { # width height class
-    printf '%s\n' "< Cathode Requiem >" "Start..." "..." "$1" "$2" "..." "$3" \
-        "Here we go..." "But first..." "Precalcing..." "Preparing audio..." \
-        "Unpacking music..."
-    # Printed only once the soundtrack decodes.
-    if grep -q -x 'Music loaded...' <(tr -d '\r' < "$WORK/out"); then echo "Music loaded..."; fi
-    printf '%s\n' "About to start..." "And so, it begins..." \
-        "Cathode Requiem (party version)" "A little demo by Zephyr Loopworks" \
-        "Released at Brightwater 12" "On July 2015!"
-}
-
 check_run() { # label width height class status
     local label=$1
     if [ "$5" -ne 0 ]; then fail "$label: exit status $5"; cat "$WORK/err"; fi
-    if ! diff -u <(expected_lines "$2" "$3" "$4") <(system_lines "$WORK/out") > "$WORK/diff"; then
-        fail "$label: console output differs"
-        cat "$WORK/diff"
-    fi
+    show_check_lines "$label" "$WORK/out" "$2" "$3" "$4"
     # Every line ends in CR LF.
     if [ "$(grep -c $'\r$' "$WORK/out")" -ne "$(wc -l < "$WORK/out")" ]; then
         fail "$label: a line does not end in CR LF"
     fi
 }
-
-# 16:9 screen: the show runs to its end by itself.
-xvfb_start 1920x1080
-status=0
-DISPLAY=$XVFB_DISPLAY timeout 300 "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
-check_run "1920x1080" 1920 1080 "16:9" "$status"
-xvfb_stop
 
 # 4:3 screen, ended by SIGTERM once the show has begun (or by itself first):
 # either way the credits come and the status is 0.
@@ -74,7 +51,7 @@ status=0
 DISPLAY=$XVFB_DISPLAY "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
 [ "$status" -eq 1 ] || fail "GL set-up failure: exit status $status, expected 1"
 diff -u <(printf '%s\n' "< Cathode Requiem >" "Start..." "..." 800 600 "..." "4:3" "Here we go...") \
-    <(system_lines "$WORK/out") || fail "GL set-up failure: standard output"
+    <(show_system_lines "$WORK/out") || fail "GL set-up failure: standard output"
 grep -q -x 'cathode-requiem: cannot set up OpenGL ES on the display: .*' "$WORK/err" \
     || fail "GL set-up failure: standard error was: $(cat "$WORK/err")"
 [ "$(grep -c '^cathode-requiem: ' "$WORK/err")" -eq 1 ] || fail "GL set-up failure: not one line"
@@ -88,7 +65,7 @@ else
     status=0
     env -u DISPLAY -u WAYLAND_DISPLAY "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
     [ "$status" -eq 1 ] || fail "no display: exit status $status, expected 1"
-    diff -u <(printf '%s\n' "< Cathode Requiem >" "Start...") <(system_lines "$WORK/out") \
+    diff -u <(printf '%s\n' "< Cathode Requiem >" "Start...") <(show_system_lines "$WORK/out") \
         || fail "no display: standard output"
     expected="cathode-requiem: no display: no display server connection and no DRM device in /dev/dri"
     [ "$(cat "$WORK/err")" = "$expected" ] || fail "no display: standard error was: $(cat "$WORK/err")"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The whole show with sound on a virtual screen: a screenshot inside each
-# scene's window, checked by colour statistics of the picture, and the end by
-# the music with the credits. The screenshots stay in the build tree
-# (e2e-output/show/) for a look.
+# The whole show with sound on a 16:9 virtual screen, one run for all its
+# checks: the console output line by line, a screenshot inside each scene's
+# window checked by colour statistics of the picture, the recorded sound
+# against the decoded music, and the end by the music with the credits. The
+# screenshots stay in the build tree (e2e-output/show/) for a look.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/audio_rig.sh"
@@ -23,7 +24,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 
-xvfb_start 1280x720
+xvfb_start 1920x1080
 audio_rig_start
 launch=$(now_ms)
 ( DISPLAY=$XVFB_DISPLAY audio_rig_env timeout 300 "$CATHODE_BIN" 2> "$WORK/err" | show_stamp_lines > "$WORK/out"
@@ -52,16 +53,25 @@ wait "$DEMO_PID" || true
 DEMO_PID=
 status=$(cat "$WORK/status")
 show_check_end "show" "$WORK/out" "$WORK/err" "$status"
+show_check_lines "show" "$WORK/out" 1920 1080 "16:9"
 grep -q -x '[0-9]* Music loaded...' "$WORK/out" || fail "the music did not decode"
+unpack=$(( $(show_stamp_of "$WORK/out" "Music loaded...") - $(show_stamp_of "$WORK/out" "Unpacking music...") ))
+echo "decoding the music took $unpack ms"
+
+# The show's duration is the music (3967488 frames) plus one second, 90965 ms.
+# The callback ends it once the last buffer is handed over: after the two
+# start-up sleeps and the music's 89966 ms from the clock's start, about
+# 90.5 s. Underruns on a busy machine delay the end of the music, and then the
+# main loop's limit ends it, so the bound is that limit itself.
 length=$(show_length "$WORK/out")
-echo "the show lasted $length ms"
-# Ended by the audio callback once the music has played out, before the
-# 90965 ms limit of the main loop (underruns on a busy machine delay the end
-# of the music, so the bound is the limit itself; the sound test checks the
-# timing closely).
+if [ "$length" -lt 90865 ]; then how="by the audio callback"; else how="by the duration"; fi
+echo "the show lasted $length ms (duration 90965 ms), ended $how"
 if [ "$length" -lt 89966 ] || [ "$length" -ge 90965 ]; then
     fail "the show lasted $length ms, expected the end with the music"
 fi
+# Everything the demo wrote to its sound device is the music at the playback
+# gain, from its first sample.
+"$CATHODE_E2E_TOOLS/audio_check" "$AUDIO_TAP" 64 || fail "the recorded sound is not the music"
 
 # Colour statistics of the middle of the picture: the share of pixels near the
 # plain background 0x31EC and near the mosaic border 0x0865 (as the

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     for (int64_t i = frames + offset; i < recFrames; ++i) {
         if (rec[2 * i] != 0 || rec[2 * i + 1] != 0) ++loudAfter;
     }
-    const bool whole = recFrames - offset >= frames;
+    // The process may end before its last buffers reach the device.
+    const bool whole = recFrames - offset >= frames - TAIL_IGNORED;
     std::printf("frames %lld, recorded %lld, offset %lld, compared %lld, non-silent frames after the music %lld\n",
                 static_cast<long long>(frames), static_cast<long long>(recFrames),
                 static_cast<long long>(offset), static_cast<long long>(compared),
