@@ -20,6 +20,7 @@
 #include "input/platform/input_devices.h"
 #include "input/platform/keyboard_search.h"
 #include "input/platform/keyboard_watch.h"
+#include "tests/key_event_fixture.h"
 
 namespace {
 
@@ -98,20 +99,6 @@ struct TempDir {
     void file(const std::string& name, const std::string& text) const { std::ofstream(path + "/" + name) << text; }
     void directory(const std::string& name) const { mkdir((path + "/" + name).c_str(), 0755); }
 };
-
-input_event record(uint16_t type, uint16_t code, int32_t value) {
-    input_event event{};
-    event.type = type;
-    event.code = code;
-    event.value = value;
-    return event;
-}
-
-std::vector<int32_t> takeQueuedCodes() {
-    std::vector<int32_t> codes;
-    for (int32_t code = popKeyEvent(); code != -1; code = popKeyEvent()) codes.push_back(code);
-    return codes;
-}
 
 template <typename Condition>
 bool waitFor(Condition condition) {

@@ -7,26 +7,13 @@
 
 #include "input/key_queue.h"
 #include "input/key_records.h"
+#include "tests/key_event_fixture.h"
 
 namespace {
 
 void drainKeyQueue() {
     while (popKeyEvent() != -1) {
     }
-}
-
-std::vector<int32_t> takeQueuedCodes() {
-    std::vector<int32_t> codes;
-    for (int32_t code = popKeyEvent(); code != -1; code = popKeyEvent()) codes.push_back(code);
-    return codes;
-}
-
-input_event record(uint16_t type, uint16_t code, int32_t value) {
-    input_event event{};
-    event.type = type;
-    event.code = code;
-    event.value = value;
-    return event;
 }
 
 }  // namespace
