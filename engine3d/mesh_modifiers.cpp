@@ -10,32 +10,30 @@ bool positionsEditable(const Mesh* mesh) {
 
 bool selected(const MeshVertex& v, int32_t group) { return group < 0 || v.group == group; }
 
-}  // namespace
-
-void meshScale(Mesh* mesh, int32_t group, int32_t factor) {
+// Replaces the position of every selected vertex by move(position).
+template <typename Move>
+void moveSelected(Mesh* mesh, int32_t group, Move move) {
     if (!positionsEditable(mesh)) return;
     for (int32_t i = 1; i <= mesh->vertexCount; ++i) {
         MeshVertex& v = mesh->vertices[i];
         if (!selected(v, group)) continue;
-        Vec3i p = vecScale(Vec3i{v.x, v.y, v.z}, factor);
+        const Vec3i p = move(Vec3i{v.x, v.y, v.z});
         v.x = p.x;
         v.y = p.y;
         v.z = p.z;
     }
 }
 
+}  // namespace
+
+void meshScale(Mesh* mesh, int32_t group, int32_t factor) {
+    moveSelected(mesh, group, [factor](Vec3i p) { return vecScale(p, factor); });
+}
+
 void meshScaleAll(Mesh* mesh, int32_t factor) { meshScale(mesh, -1, factor); }
 
 void meshTranslate(Mesh* mesh, int32_t group, Vec3i d) {
-    if (!positionsEditable(mesh)) return;
-    for (int32_t i = 1; i <= mesh->vertexCount; ++i) {
-        MeshVertex& v = mesh->vertices[i];
-        if (!selected(v, group)) continue;
-        Vec3i p = vecAdd(Vec3i{v.x, v.y, v.z}, d);
-        v.x = p.x;
-        v.y = p.y;
-        v.z = p.z;
-    }
+    moveSelected(mesh, group, [d](Vec3i p) { return vecAdd(p, d); });
 }
 
 void meshRecolour(Mesh* mesh, int32_t from, int32_t to) {
