@@ -88,14 +88,17 @@ inline void walkRows(const Edges& e, int32_t stride, Rows& rows) {
         left = toEdge(e.x0);  leftStep = e.s02;
         right = toEdge(e.x0); rightStep = e.s01;
     }
+    auto walkHalf = [&](int32_t count) {
+        for (int32_t n = count; n > 0; --n) {
+            rows.row(y, offset, left, right);
+            left += leftStep;
+            right += rightStep;
+            ++y;
+            offset += stride;
+        }
+    };
     rows.startHalf(false, leftStep);
-    for (int32_t n = e.d01; n > 0; --n) {
-        rows.row(y, offset, left, right);
-        left += leftStep;
-        right += rightStep;
-        ++y;
-        offset += stride;
-    }
+    walkHalf(e.d01);
     if (e.leftBend) {
         left = toEdge(e.x1);
         leftStep = e.s12;
@@ -104,13 +107,7 @@ inline void walkRows(const Edges& e, int32_t stride, Rows& rows) {
         rightStep = e.s12;
     }
     rows.startHalf(true, leftStep);
-    for (int32_t n = e.d12; n > 0; --n) {
-        rows.row(y, offset, left, right);
-        left += leftStep;
-        right += rightStep;
-        ++y;
-        offset += stride;
-    }
+    walkHalf(e.d12);
 }
 
 }  // namespace raster_detail
