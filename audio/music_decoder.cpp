@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/screen_config.h"
 #include "embedded_assets.h"
 
 // The library's header carries its implementation too; the program links the

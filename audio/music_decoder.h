@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
+// The rate the music is decoded for and played at.
+constexpr int32_t MUSIC_SAMPLE_RATE = 44100;
+
 // Interleaved 16-bit values the decoder output may fill: 20185087 stereo frames.
 constexpr int32_t DECODE_CAPACITY_SAMPLES = 40370174;
 // Frames per channel buffer (about 457.7 s at 44100 Hz).

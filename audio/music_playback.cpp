@@ -4,13 +4,12 @@
 #include <atomic>
 
 #include "audio/music_decoder.h"
-#include "core/screen_config.h"
+#include "base/quit_flag.h"
 
 AudioState audioState{nullptr, 0.0f};
 
 // The flags the callback shares with the main thread must never take a lock.
 static_assert(std::atomic<bool>::is_always_lock_free, "musicFinished must be lock-free");
-static_assert(std::atomic<int32_t>::is_always_lock_free, "quitRequested must be lock-free");
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cost per call of the full-frame effects on the show's 400 x 227 frame.
 #include <benchmark/benchmark.h>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 #include "gfx2d/embedded_images.h"
 #include "gfx2d/frame_effects.h"
 #include "gfx2d/render_context.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 #include "engine3d/blob_field.h"
 #include "engine3d/mesh_renderer.h"
 #include "gfx2d/render_context.h"

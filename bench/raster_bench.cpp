@@ -3,7 +3,7 @@
 // triangle, so the figures show the cost of their row and span tests).
 #include <benchmark/benchmark.h>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 

@@ -2,7 +2,7 @@
 // on quitRequested.
 #include "core/frame_loop.h"
 
-#include "core/screen_config.h"
+#include "base/quit_flag.h"
 
 void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hooks) {
     // The loop never sleeps: between frames it only polls the clock.

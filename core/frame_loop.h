@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+// Least time between two drawn frames.
+constexpr int32_t FRAME_INTERVAL_MS = 20;
+
 struct FrameLoopHooks {
     int64_t (*clock)();                             // milliseconds, monotonic
     bool (*escape)();                               // takes one key queue entry

@@ -1,5 +1,5 @@
 // Program entry: the banner, then the whole show.
-#include "core/console.h"
+#include "base/console.h"
 #include "core/platform/run_demo.h"
 
 int main() {

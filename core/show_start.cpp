@@ -2,7 +2,6 @@
 #include "core/show_start.h"
 
 #include "audio/music_decoder.h"
-#include "core/screen_config.h"
 #include "core/show_duration.h"
 #include "scenes/animation.h"
 #include "scenes/scene_setup.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 
 void convertFrameToRGBA(uint32_t* destination) {
     // The low bits are left 0 rather than replicated: white becomes

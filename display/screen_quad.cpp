@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "base/frame_buffers.h"
+
+static_assert(PICTURE_TEXTURE_S * 512 == FRAME_WIDTH && PICTURE_TEXTURE_T * 512 == VISIBLE_ROWS,
+              "the quad shows exactly the frame's shown pixels");
+
 ViewportRect screenViewport(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
                             int32_t areaHeight) {
     // Integer division truncates toward zero, also for an area wider than

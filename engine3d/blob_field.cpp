@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "base/screen_config.h"
 #include "gfx2d/render_context.h"
 
 GuardedTable<BlobGridPoint, BLOB_GRID_CAPACITY> blobGridTable;
@@ -15,8 +16,6 @@ constexpr int32_t RAY_DEPTH = 4800;
 constexpr int32_t DISTANCE_NUMERATOR = 306944;
 constexpr int32_t DISTANCE_CAP = 250;
 constexpr int32_t FULL_LEVEL = 32;
-
-int32_t minInt(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // Casts one ray per grid point. The ray's x starts at cx * 256 on the left
 // and falls by du per column; its y starts at cy * 256 at the top and falls

@@ -3,14 +3,14 @@
 #pragma once
 #include <cstdint>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 #include "engine3d/fixed_math.h"
 #include "engine3d/guarded_table.h"
 
-// One ray's result in 8.8 fixed point: u along the tunnel, v around it,
-// s the distance (which picks the shade level).
+// One ray's result: u along the tunnel, v around it, s the distance (which
+// picks the shade level).
 struct BlobGridPoint {
-    int32_t u, v, s;
+    Grid8_8 u, v, s;
 };
 
 // (W/8 + 1) x (2 (H/16) + 1) points, row-major, for rasters up to the frame's

@@ -1,14 +1,10 @@
 // Integer fixed-point math of the 3D engine: scalars, vectors, matrices,
-// quaternions and the cosine table.
-//
-// Formats: F8 (1.0 = 256) for matrix elements, quaternions, scale factors and
-// unit normals; F24 (1.0 = 2^24) for cosine table entries and sinCos results;
-// angles in 1024ths of a turn (only the low 10 bits count).
-// Right shifts are arithmetic, divisions truncate toward zero and every sum
-// and product wraps at 32 bits (the build sets -fwrapv for that).
+// quaternions and the cosine table, in the F8 and F24 formats of
+// base/fixed_point.h; angles in 1024ths of a turn (low 10 bits count).
 #pragma once
-#include <climits>
 #include <cstdint>
+
+#include "base/fixed_point.h"
 
 struct Vec3i {
     int32_t x, y, z;
@@ -29,14 +25,6 @@ struct Quat {
 
 constexpr int COSINE_TABLE_SIZE = 1024;
 
-// a / b truncated toward zero, or a when b is 0. The one quotient that does
-// not fit, INT32_MIN / -1, wraps back to INT32_MIN instead of raising a
-// hardware divide fault. Inline: every projection and normalisation uses it.
-inline int32_t safeDiv(int32_t a, int32_t b) {
-    if (b == 0) return a;
-    if (a == INT32_MIN && b == -1) return INT32_MIN;
-    return a / b;
-}
 // floor(sqrt(n)) for 0 <= n < 2^30, by 16 trial bits.
 int32_t isqrt(int32_t n);
 

@@ -1,7 +1,7 @@
 // Solid mesh renderer: projection, face selection, depth sort and drawing.
 #include "engine3d/mesh_renderer.h"
 
-#include "core/screen_config.h"
+#include "base/screen_config.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 

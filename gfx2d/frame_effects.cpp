@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/screen_config.h"
+#include "base/screen_config.h"
 #include "gfx2d/render_context.h"
 
 namespace {

@@ -2,8 +2,11 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t WARP_WIDTH = 400;   // the warp map covers a 400 x 225 picture
-constexpr int32_t WARP_HEIGHT = 225;
+#include "base/frame_buffers.h"
+
+// The warp map covers the shown picture.
+constexpr int32_t WARP_WIDTH = FRAME_WIDTH;
+constexpr int32_t WARP_HEIGHT = VISIBLE_ROWS;
 constexpr int32_t WARP_PIXELS = WARP_WIDTH * WARP_HEIGHT;
 // Highest map value, so that a scroll of up to 255 bytes stays inside a
 // 65536-byte image.

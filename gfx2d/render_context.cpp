@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "core/screen_config.h"
+#include "base/fixed_point.h"
+#include "base/screen_config.h"
 
 RenderContext renderContext{};
 uint16_t RAMP_A[COLOUR_RAMP_SIZE];
@@ -35,8 +36,6 @@ int32_t clampAccumulator(int32_t v) {
     if (v < 0) return 0;
     return v;
 }
-
-int32_t minInt(int32_t a, int32_t b) { return a < b ? a : b; }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Flat-colour triangle fillers, unclipped and clipped.
-#include "core/screen_config.h"
+#include "base/screen_config.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 #include "raster/triangle_setup.h"

@@ -1,6 +1,6 @@
 // Affine-textured triangle fillers (primary and secondary texture), unclipped
 // and clipped to the frame.
-#include "core/screen_config.h"
+#include "base/screen_config.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 #include "raster/triangle_setup.h"
@@ -8,9 +8,9 @@
 namespace {
 using namespace raster_detail;
 
-// 16.16 texture coordinate gradients, constant over the triangle.
+// Texture coordinate gradients, constant over the triangle.
 struct Gradients {
-    int32_t dSdx, dTdx, dSdy, dTdy;
+    Gradient16_16 dSdx, dTdx, dSdy, dTdy;
 };
 
 // Texture state carried down the left edge. The span starts at the edge's

@@ -1,4 +1,4 @@
-// The 16.16 reciprocal table that turns edge slopes into one multiply.
+// The reciprocal table (Gradient16_16) that turns edge slopes into one multiply.
 #include "raster/raster.h"
 
 int32_t reciprocalTable[RECIPROCAL_TABLE_SIZE];

@@ -1,6 +1,6 @@
 // Triangle entry: outcodes, trivial accept and reject, cutting at the depth
 // planes, and the fill-mode dispatch to the span fillers.
-#include "engine3d/fixed_math.h"
+#include "base/fixed_point.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 

@@ -1,8 +1,9 @@
-// Edge set-up shared by the span fillers: sorting, 24.8 edges, slopes, sides.
+// Edge set-up shared by the span fillers: sorting, edges, slopes, sides.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "base/fixed_point.h"
 #include "raster/raster.h"
 
 namespace raster_detail {
@@ -10,13 +11,10 @@ namespace raster_detail {
 // Largest row count the reciprocal table can serve.
 constexpr int32_t MAX_ROWS = RECIPROCAL_TABLE_SIZE - 1;
 
-// Pixel coordinate to a 24.8 edge position at the pixel centre.
-inline int32_t toEdge(int32_t pixel) { return pixel * 256 + 128; }
-
-// 24.8 slope of an edge that moves dx pixels over n rows, 0 <= n <= MAX_ROWS.
-// The reciprocal is 16.16 and truncated, and the arithmetic shift rounds
+// Slope of an edge that moves dx pixels over n rows, 0 <= n <= MAX_ROWS.
+// The reciprocal is truncated, and the arithmetic shift rounds
 // toward minus infinity, so edges running left drift slightly further left.
-inline int32_t edgeSlope(int32_t dx, int32_t n) {
+inline Edge24_8 edgeSlope(int32_t dx, int32_t n) {
     return ((dx * 256) * reciprocalTable[n]) >> 16;
 }
 
@@ -32,7 +30,7 @@ inline void sortByY(V& a, V& b, V& c) {
 struct Edges {
     int32_t x0, y0, x1, y1, x2, y2;
     int32_t d01, d12, d02;  // row counts of the halves and of the long edge
-    int32_t s01, s12, s02;  // 24.8 slopes
+    Edge24_8 s01, s12, s02;  // slopes
     bool leftBend;          // vertex 1 lies left of the long edge 0 -> 2
 };
 

@@ -2,7 +2,7 @@
 // objects in proportion to the frame time, and rebuilds their matrices.
 #include "scenes/animation.h"
 
-int32_t objectAngle[3][OBJECT_COUNT];
+AngleAccumulator objectAngle[3][OBJECT_COUNT];
 int32_t objectSpin[3][OBJECT_COUNT];
 Matrix4 objectMatrices[OBJECT_COUNT];
 int32_t blobPhase = 0;
@@ -18,6 +18,8 @@ void spinObjects(int32_t frameMs) {
         // Wrapping sums: only the low 16 bits survive the >> 6 and the
         // 10-bit angle, so overflow does not disturb the turn.
         for (int32_t k = 0; k < 3; ++k) objectAngle[k][i] += objectSpin[k][i] * frameMs;
-        objectMatrices[i] = matFromAngles(objectAngle[0][i] >> 6, objectAngle[1][i] >> 6, objectAngle[2][i] >> 6);
+        objectMatrices[i] = matFromAngles(objectAngle[0][i] >> ANGLE_ACCUMULATOR_SHIFT,
+                                          objectAngle[1][i] >> ANGLE_ACCUMULATOR_SHIFT,
+                                          objectAngle[2][i] >> ANGLE_ACCUMULATOR_SHIFT);
     }
 }

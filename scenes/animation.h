@@ -7,10 +7,9 @@
 constexpr int32_t OBJECT_COUNT = 16;    // matrix slots; groups of a mesh index them
 constexpr int32_t ANIMATED_OBJECTS = 5; // objects 0..4 turn every frame
 
-// Angle accumulators: angle k of object i is objectAngle[k][i] >> 6 in
-// 1024ths of a turn (65536 units per turn). k = 0, 1, 2 are the first,
-// second and third angle of matFromAngles.
-extern int32_t objectAngle[3][OBJECT_COUNT];
+// Angle k of object i; k = 0, 1, 2 are the first, second and third angle of
+// matFromAngles.
+extern AngleAccumulator objectAngle[3][OBJECT_COUNT];
 // Rates in accumulator units per millisecond.
 extern int32_t objectSpin[3][OBJECT_COUNT];
 // Rotation of each object (F8); slots 5..15 stay the identity.

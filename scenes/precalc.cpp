@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "embedded_assets.h"
 #include "engine3d/fixed_math.h"
 #include "engine3d/mesh.h"

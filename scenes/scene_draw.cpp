@@ -1,13 +1,13 @@
 // Scene drawing: each scene's background, per-frame render state and mesh.
 #include "scenes/scene_draw.h"
 
-#include "core/screen_config.h"
+#include "base/screen_config.h"
 #include "engine3d/blob_field.h"
 #include "engine3d/mesh_renderer.h"
+#include "gfx2d/embedded_images.h"
 #include "gfx2d/frame_effects.h"
 #include "gfx2d/render_context.h"
 #include "scenes/animation.h"
-#include "gfx2d/embedded_images.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_setup.h"
 

@@ -7,7 +7,7 @@
 
 #include "audio/music_decoder.h"
 #include "audio/platform/library_diagnostics.h"
-#include "core/console.h"
+#include "base/console.h"
 
 static_assert(PA_CONTINUE == paContinue && PA_COMPLETE == paComplete,
               "callback results must match the library's");

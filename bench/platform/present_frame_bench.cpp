@@ -8,7 +8,8 @@
 #include <chrono>
 #include <vector>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "core/screen_geometry.h"
 #include "display/frame_convert.h"
 #include "display/platform/display_setup.h"

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "core/screen_config.h"
+#include "base/quit_flag.h"
 
 namespace {
 // A lock-free atomic store is safe inside a signal handler.

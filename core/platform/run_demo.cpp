@@ -4,10 +4,11 @@
 #include <GLES/gl.h>
 
 #include "audio/platform/audio_output.h"
-#include "core/console.h"
+#include "base/console.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "core/frame_loop.h"
 #include "core/platform/quit_signals.h"
-#include "core/screen_config.h"
 #include "core/screen_geometry.h"
 #include "core/show_start.h"
 #include "display/frame_convert.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/screen_config.h"
+#include "base/screen_config.h"
 #include "display/egl_config_choice.h"
 #include "display/platform/native_display.h"
 #include "display/screen_quad.h"

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "core/console.h"
+#include "base/console.h"
 #include "input/platform/keyboard_search.h"
 #include "input/platform/keyboard_watch.h"
 

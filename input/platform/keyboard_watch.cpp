@@ -8,7 +8,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
-#include "core/console.h"
+#include "base/console.h"
 #include "input/key_records.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "audio/music_decoder.h"
 #include "audio/platform/audio_output.h"
-#include "core/screen_config.h"
+#include "base/quit_flag.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "display/frame_convert.h"
 #include "display/platform/display_setup.h"
 #include "display/platform/frame_present.h"

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
+#include "base/quit_flag.h"
 #include "core/platform/quit_signals.h"
-#include "core/screen_config.h"
 
 TEST(QuitSignals, EachSetsTheQuitFlagAndTheProcessGoesOn) {
     installQuitSignals();

@@ -7,7 +7,7 @@
 
 #include "audio/music_decoder.h"
 #include "audio/music_playback.h"
-#include "core/screen_config.h"
+#include "base/quit_flag.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // of rows it paints.
 #include <gtest/gtest.h>
 
-#include "core/screen_config.h"
 #include "engine3d/blob_field.h"
 #include "gfx2d/render_context.h"
 

@@ -1,7 +1,7 @@
 // Number formatting of the console routines.
 #include <gtest/gtest.h>
 
-#include "core/console.h"
+#include "base/console.h"
 
 TEST(IntToString, FormatsInEveryBaseAndRejectsOthers) {
     struct Case { int32_t value, base; const char* text; };

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 #include "display/frame_convert.h"
 
 namespace {

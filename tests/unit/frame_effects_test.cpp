@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/screen_config.h"
 #include "gfx2d/frame_effects.h"
 #include "gfx2d/render_context.h"
 

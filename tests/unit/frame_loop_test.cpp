@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/quit_flag.h"
 #include "core/frame_loop.h"
-#include "core/screen_config.h"
 
 namespace {
 // Each clock read returns the next scripted time (the last one repeats).

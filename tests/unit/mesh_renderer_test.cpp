@@ -5,7 +5,6 @@
 #include <random>
 #include <vector>
 
-#include "core/screen_config.h"
 #include "engine3d/mesh_renderer.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"

@@ -1,7 +1,7 @@
 // What the precalculation leaves for the scenes.
 #include <gtest/gtest.h>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 #include "gfx2d/embedded_images.h"
 #include "scenes/precalc.h"
 #include "scenes/scene_data.h"

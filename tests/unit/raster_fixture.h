@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/screen_config.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 

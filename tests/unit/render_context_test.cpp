@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "gfx2d/render_context.h"
 
 namespace {

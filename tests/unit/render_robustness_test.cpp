@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "engine3d/blob_field.h"
 #include "engine3d/mesh_renderer.h"
 #include "gfx2d/render_context.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
 #include "gfx2d/embedded_images.h"
 #include "gfx2d/frame_effects.h"
 #include "scene_state_fixture.h"

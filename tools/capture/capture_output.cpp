@@ -12,7 +12,7 @@
 
 #include <stb/stb_image_write.h>
 
-#include "core/console.h"
+#include "base/console.h"
 
 // Frames and samples are written byte by byte in little-endian order; the
 // PNG rows are the RGBA words' memory bytes, R first on these machines.

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "audio/music_playback.h"
-#include "core/screen_config.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "core/show_start.h"
 #include "display/frame_convert.h"
 #include "scenes/precalc.h"

@@ -3,7 +3,6 @@
 
 #include "audio/music_decoder.h"
 #include "audio/music_playback.h"
-#include "core/screen_config.h"
 #include "tools/capture/capture_output.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Console print routines and the monotonic millisecond clock.
-#include "core/console.h"
+#include "base/console.h"
 
 #include <cerrno>
 #include <ctime>
