@@ -8,6 +8,7 @@
 #include "base/frame_buffers.h"
 #include "engine3d/blob_field.h"
 #include "engine3d/mesh_renderer.h"
+#include "engine3d/render_scratch.h"
 #include "gfx2d/render_context.h"
 #include "scenes/precalc.h"
 #include "scenes/scene_data.h"
@@ -78,7 +79,7 @@ std::vector<std::vector<DepthEntry>> depthListsOf(const ShowMesh& show) {
         turn(matrices, k);
         projectMeshVertices(&sceneMeshes[show.mesh], matrices, show.centreX, 120, 0, show.shift);
         const int32_t count = selectMeshFaces(&sceneMeshes[show.mesh], matrices);
-        lists.emplace_back(depthList, depthList + count);
+        lists.emplace_back(renderScratch->depthList, renderScratch->depthList + count);
     }
     return lists;
 }
@@ -93,10 +94,10 @@ void BM_SortDepthList(benchmark::State& state, ShowMesh show, Sort sort) {
     for (auto _ : state) {
         const std::vector<DepthEntry>& list = lists[k++ & 63];
         const int32_t count = static_cast<int32_t>(list.size());
-        for (int32_t i = 0; i < count; ++i) depthList[i] = list[i];
+        for (int32_t i = 0; i < count; ++i) renderScratch->depthList[i] = list[i];
         if (sort == Sort::Insertion) sortDepthListByInsertion(count);
         else if (sort == Sort::Chosen) sortDepthList(count);
-        benchmark::DoNotOptimize(depthList);
+        benchmark::DoNotOptimize(renderScratch->depthList);
         entries += count;
     }
     state.counters["entries"] = static_cast<double>(entries) / static_cast<double>(state.iterations());

@@ -5,10 +5,8 @@
 #include <cstddef>
 
 #include "base/screen_config.h"
+#include "engine3d/render_scratch.h"
 #include "gfx2d/render_context.h"
-
-GuardedTable<BlobGridPoint, BLOB_GRID_CAPACITY> blobGridTable;
-BlobGridPoint (&blobGrid)[BLOB_GRID_CAPACITY] = blobGridTable.entries;
 
 namespace {
 
@@ -26,6 +24,7 @@ void castRays(const Matrix4& M, int32_t phase, bool tunnel, int32_t width, int32
     const int32_t du = 65536 / ((cx + 1) * 256 / (2 * cx + 1));
     const int32_t dv = 65536 / ((cy + 1) * 256 / (2 * cy + 1));
     const int32_t halfColumns = width / 16, halfRows = height / 16;
+    BlobGridPoint* const blobGrid = renderScratch->blobGrid;
     int32_t y = cy * 256;
     for (int32_t r = 0; r <= 2 * halfRows; ++r, y -= dv) {
         BlobGridPoint* point = blobGrid + r * columns;
@@ -115,6 +114,7 @@ void drawBlobField(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int
 
     uint16_t* const frame = renderContext.frameBuffer;
     const uint16_t* const fullShade = shade + (FULL_LEVEL << 8);
+    const BlobGridPoint* const blobGrid = renderScratch->blobGrid;
     for (int32_t R = 0; R <= height / 8 - 5; ++R) {
         uint16_t* rowStart = frame + static_cast<ptrdiff_t>(firstRow + 8 * R) * width;
         const BlobGridPoint* top = blobGrid + R * columns;

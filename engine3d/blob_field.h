@@ -5,7 +5,6 @@
 
 #include "base/frame_buffers.h"
 #include "engine3d/fixed_math.h"
-#include "engine3d/guarded_table.h"
 
 // One ray's result: u along the tunnel, v around it, s the distance (which
 // picks the shade level).
@@ -18,8 +17,7 @@ struct BlobGridPoint {
 constexpr int32_t BLOB_GRID_MAX_COLUMNS = FRAME_WIDTH / 8 + 1;
 constexpr int32_t BLOB_GRID_MAX_ROWS = 2 * (FRAME_HEIGHT / 16) + 1;
 constexpr int32_t BLOB_GRID_CAPACITY = BLOB_GRID_MAX_COLUMNS * BLOB_GRID_MAX_ROWS;
-extern GuardedTable<BlobGridPoint, BLOB_GRID_CAPACITY> blobGridTable;  // inside guard words
-extern BlobGridPoint (&blobGrid)[BLOB_GRID_CAPACITY];
+// The grid is renderScratch's blobGrid (engine3d/render_scratch.h).
 
 // Fills H/8 - 4 block rows of the frame from firstRow down (the caller keeps
 // them inside the frame) with the surface seen through camera rotation M.

@@ -87,10 +87,6 @@ void meshFaceNormal(Mesh* mesh, int32_t face) {
 // faces that share a corner with A can share two, so the pass visits just
 // those, in ascending order.
 void meshMergeNormals(Mesh* mesh) {
-    if (mergePairing == MergePairing::AllPairs) {
-        meshMergeNormalsAllPairs(mesh);
-        return;
-    }
     int32_t faceCount = mesh->faceCount;
     if (faceCount < 2) return;
     buildCornerFaceLists(mesh);

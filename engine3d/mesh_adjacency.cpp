@@ -2,7 +2,6 @@
 #include "engine3d/mesh_adjacency.h"
 
 int32_t neighbourScratch[3 * MESH_CAPACITY];
-MergePairing mergePairing = MergePairing::Neighbours;
 
 namespace {
 
@@ -84,12 +83,4 @@ void mergeFacePair(Mesh* mesh, int32_t a, int32_t b, Vec3i startNormalA) {
     Vec3i merged = vecScale(vecAdd(startNormalA, fb.normal), 128);
     fa.normal = merged;
     fb.normal = merged;
-}
-
-void meshMergeNormalsAllPairs(Mesh* mesh) {
-    int32_t faceCount = mesh->faceCount;
-    for (int32_t a = 1; a < faceCount; ++a) {
-        Vec3i na = mesh->faces[a].normal;
-        for (int32_t b = a + 1; b <= faceCount; ++b) mergeFacePair(mesh, a, b, na);
-    }
 }

@@ -16,11 +16,3 @@ int32_t collectLaterNeighbours(const Mesh* mesh, int32_t face);
 // One step of the merge: faces a and b take the halved sum of normals when they
 // share two corners and a's normal (as it was when a's pass began) is close to b's.
 void mergeFacePair(Mesh* mesh, int32_t a, int32_t b, Vec3i startNormalA);
-// The same merge over every pair of faces; the reference the neighbour pairing
-// must reproduce bit for bit.
-void meshMergeNormalsAllPairs(Mesh* mesh);
-
-// Which pairing meshMergeNormals uses (neighbours unless a test or benchmark
-// asks for the reference).
-enum class MergePairing { Neighbours, AllPairs };
-extern MergePairing mergePairing;

@@ -3,14 +3,14 @@
 
 #include "base/screen_config.h"
 #include "gfx2d/render_context.h"
+#include "engine3d/render_scratch.h"
 #include "raster/raster.h"
 
-GuardedTable<ProjectedVertex, MESH_CAPACITY + 1> projectedVertexTable;
-GuardedTable<DepthEntry, MESH_CAPACITY> depthTable;
-GuardedTable<uint16_t, MESH_CAPACITY + 1> envMapTable;
-ProjectedVertex (&projectedVertices)[MESH_CAPACITY + 1] = projectedVertexTable.entries;
-DepthEntry (&depthList)[MESH_CAPACITY] = depthTable.entries;
-uint16_t (&envMapCoords)[MESH_CAPACITY + 1] = envMapTable.entries;
+namespace {
+RenderScratch programScratch;
+}  // namespace
+
+RenderScratch* renderScratch = &programScratch;
 
 namespace {
 
@@ -45,6 +45,8 @@ void projectMeshVertices(const Mesh* mesh, const Matrix4* matrices, int32_t cent
     const uint32_t magnify = static_cast<uint8_t>(shift);
     const int32_t focal = screenConfig.focalLength;
     const bool envMap = renderContext.envMapEnabled != 0;
+    ProjectedVertex* const projectedVertices = renderScratch->projectedVertices;
+    uint16_t* const envMapCoords = renderScratch->envMapCoords;
     for (int32_t i = 1; i <= mesh->vertexCount; ++i) {
         const MeshVertex& v = mesh->vertices[i];
         const Matrix4& m = matrices[v.group];
@@ -72,6 +74,8 @@ int32_t faceLight(Vec3i n) {
 
 int32_t selectMeshFaces(const Mesh* mesh, const Matrix4* matrices) {
     RenderContext& rc = renderContext;
+    const ProjectedVertex* const projectedVertices = renderScratch->projectedVertices;
+    DepthEntry* const depthList = renderScratch->depthList;
     int32_t count = 0;
     for (int32_t f = 1; f <= mesh->faceCount; ++f) {
         const MeshFace& face = mesh->faces[f];
@@ -106,6 +110,7 @@ int32_t selectMeshFaces(const Mesh* mesh, const Matrix4* matrices) {
 }
 
 void sortDepthListByInsertion(int32_t count) {
+    DepthEntry* const depthList = renderScratch->depthList;
     for (int32_t i = 1; i < count; ++i) {
         const DepthEntry e = depthList[i];
         int32_t j = i;
@@ -125,12 +130,9 @@ namespace {
 // order is signed order). A pass whose digit is the same for every entry
 // is skipped; short lists go to the insertion sort.
 constexpr int32_t SHORT_LIST = 48;
-constexpr int32_t DIGIT_BITS = 11;
-constexpr int32_t BUCKETS = 1 << DIGIT_BITS;
-constexpr int32_t PASSES = 3;
-
-DepthEntry sortScratch[MESH_CAPACITY];
-uint32_t bucketCounts[PASSES][BUCKETS];
+constexpr int32_t DIGIT_BITS = DEPTH_SORT_DIGIT_BITS;
+constexpr int32_t BUCKETS = DEPTH_SORT_BUCKETS;
+constexpr int32_t PASSES = DEPTH_SORT_PASSES;
 
 inline uint32_t digitOf(int32_t key, int32_t pass) {
     const uint32_t k = static_cast<uint32_t>(key) ^ 0x80000000u;
@@ -144,17 +146,19 @@ void sortDepthList(int32_t count) {
         sortDepthListByInsertion(count);
         return;
     }
-    for (auto& counts : bucketCounts) {
+    RenderScratch& scratch = *renderScratch;
+    DepthEntry* const depthList = scratch.depthList;
+    for (auto& counts : scratch.sortCounts) {
         for (uint32_t& n : counts) n = 0;
     }
     for (int32_t i = 0; i < count; ++i) {
         const int32_t key = depthList[i].key;
-        for (int32_t pass = 0; pass < PASSES; ++pass) ++bucketCounts[pass][digitOf(key, pass)];
+        for (int32_t pass = 0; pass < PASSES; ++pass) ++scratch.sortCounts[pass][digitOf(key, pass)];
     }
     DepthEntry* from = depthList;
-    DepthEntry* to = sortScratch;
+    DepthEntry* to = scratch.sortBuffer;
     for (int32_t pass = 0; pass < PASSES; ++pass) {
-        uint32_t* counts = bucketCounts[pass];
+        uint32_t* counts = scratch.sortCounts[pass];
         if (counts[digitOf(from[0].key, pass)] == static_cast<uint32_t>(count)) continue;
         uint32_t start = 0;
         for (int32_t b = 0; b < BUCKETS; ++b) {
@@ -175,6 +179,9 @@ void sortDepthList(int32_t count) {
 void drawDepthList(const Mesh* mesh, int32_t count) {
     RenderContext& rc = renderContext;
     RasterTriangle& tri = rc.triangle;
+    const ProjectedVertex* const projectedVertices = renderScratch->projectedVertices;
+    const DepthEntry* const depthList = renderScratch->depthList;
+    const uint16_t* const envMapCoords = renderScratch->envMapCoords;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t value = depthList[i].value;
         const MeshFace& face = mesh->faces[(value >> 16) & 0x7fff];

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine3d/fixed_math.h"
-#include "engine3d/guarded_table.h"
 #include "engine3d/mesh.h"
 
 // Distance of the camera from the model origin, in 8 fractional bits
@@ -26,14 +25,8 @@ struct DepthEntry {
 };
 constexpr uint32_t DEPTH_TAG_CLIP = 0x8000;
 
-// Scratch shared by every call; entry 0 of the per-vertex tables stays unused.
-// Each table sits inside guard words (the names below refer to the entries).
-extern GuardedTable<ProjectedVertex, MESH_CAPACITY + 1> projectedVertexTable;
-extern GuardedTable<DepthEntry, MESH_CAPACITY> depthTable;
-extern GuardedTable<uint16_t, MESH_CAPACITY + 1> envMapTable;
-extern ProjectedVertex (&projectedVertices)[MESH_CAPACITY + 1];
-extern DepthEntry (&depthList)[MESH_CAPACITY];
-extern uint16_t (&envMapCoords)[MESH_CAPACITY + 1];  // s in the low byte, t in the high
+// The tables named below (projectedVertices, envMapCoords, depthList) are
+// those of renderScratch (engine3d/render_scratch.h).
 
 // Projects vertices 1..vertexCount through the matrix of their group (and,
 // while the environment map is on, their normals into envMapCoords). shift

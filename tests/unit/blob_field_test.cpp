@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine3d/blob_field.h"
+#include "engine3d/render_scratch.h"
 #include "gfx2d/render_context.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr uint16_t BACKGROUND = 0xffff;
 uint16_t frame[W * H];
 uint8_t columnTexture[256 * 256];  // texel = its column
 uint16_t levelShade[SHADE_TABLE_SIZE];  // entry = level << 8 | texel
+const BlobGridPoint* const grid = renderScratch->blobGrid;  // the rays of the last draw
 
 class BlobFieldTest : public ::testing::Test {
 protected:
@@ -35,13 +37,13 @@ protected:
 TEST_F(BlobFieldTest, RayGridCorners) {
     draw(matIdentity(), 0, 0);
     // Left column: ray x = 12800, so radial 12800 and d = 306944 / 12801 = 23.
-    EXPECT_EQ(blobGrid[0].u, ((4800 * 23) >> 12) << 8);
-    EXPECT_EQ(blobGrid[0].v, ((((7168 * 23) >> 13) * ((7168 * 23) >> 13)) >> 3) << 8);
-    EXPECT_EQ(blobGrid[0].s, 23 << 8);
+    EXPECT_EQ(grid[0].u, ((4800 * 23) >> 12) << 8);
+    EXPECT_EQ(grid[0].v, ((((7168 * 23) >> 13) * ((7168 * 23) >> 13)) >> 3) << 8);
+    EXPECT_EQ(grid[0].s, 23 << 8);
     // One column right the ray is 508 further left: d = 306944 / 12293.
-    EXPECT_EQ(blobGrid[1].s, 24 << 8);
+    EXPECT_EQ(grid[1].s, 24 << 8);
     // One row down it is 504 lower.
-    EXPECT_EQ(blobGrid[COLUMNS].v, ((((6664 * 23) >> 13) * ((6664 * 23) >> 13)) >> 3) << 8);
+    EXPECT_EQ(grid[COLUMNS].v, ((((6664 * 23) >> 13) * ((6664 * 23) >> 13)) >> 3) << 8);
 }
 
 TEST_F(BlobFieldTest, CentreOfTheIdentityCameraIsAtTheDarkestLevel) {
@@ -61,7 +63,7 @@ int32_t columnsWithVaryingDistance() {
     int32_t varying = 0;
     for (int32_t c = 0; c < COLUMNS; ++c) {
         for (int32_t r = 1; r < 2 * (H / 16) + 1; ++r) {
-            if (blobGrid[r * COLUMNS + c].s != blobGrid[c].s) {
+            if (grid[r * COLUMNS + c].s != grid[c].s) {
                 ++varying;
                 break;
             }
@@ -84,13 +86,13 @@ TEST_F(BlobFieldTest, PhaseStepMovesEveryTexelColumnByOne) {
     draw(m, 7, 1);
     static BlobGridPoint before[COLUMNS * (2 * (H / 16) + 1)];
     static uint16_t picture[W * H];
-    for (int32_t i = 0; i < COLUMNS * (2 * (H / 16) + 1); ++i) before[i] = blobGrid[i];
+    for (int32_t i = 0; i < COLUMNS * (2 * (H / 16) + 1); ++i) before[i] = grid[i];
     for (int32_t i = 0; i < W * H; ++i) picture[i] = frame[i];
     draw(m, 8, 1);
     int32_t wrongPoints = 0, wrongPixels = 0;
     for (int32_t i = 0; i < COLUMNS * (2 * (H / 16) + 1); ++i) {
-        wrongPoints += blobGrid[i].u != before[i].u + 256 || blobGrid[i].v != before[i].v ||
-                       blobGrid[i].s != before[i].s;
+        wrongPoints += grid[i].u != before[i].u + 256 || grid[i].v != before[i].v ||
+                       grid[i].s != before[i].s;
     }
     for (int32_t i = FIRST_ROW * W; i < (FIRST_ROW + BAND_ROWS) * W; ++i) {
         wrongPixels += (frame[i] & 255) != ((picture[i] + 1) & 255) || (frame[i] >> 8) != (picture[i] >> 8);
@@ -126,10 +128,10 @@ TEST_F(BlobFieldTest, EveryPixelIsTheInterpolatedTexelAtItsLevel) {
         int32_t wrong = 0;
         for (int32_t R = 0; R < c.h / 8 - 4; ++R) {
             for (int32_t C = 0; C < c.w / 8; ++C) {
-                const BlobGridPoint& p00 = blobGrid[R * columns + C];
-                const BlobGridPoint& p01 = blobGrid[R * columns + C + 1];
-                const BlobGridPoint& p10 = blobGrid[(R + 1) * columns + C];
-                const BlobGridPoint& p11 = blobGrid[(R + 1) * columns + C + 1];
+                const BlobGridPoint& p00 = grid[R * columns + C];
+                const BlobGridPoint& p01 = grid[R * columns + C + 1];
+                const BlobGridPoint& p10 = grid[(R + 1) * columns + C];
+                const BlobGridPoint& p11 = grid[(R + 1) * columns + C + 1];
                 for (int32_t j = 0; j < 8; ++j) {
                     const int32_t uT = p00.u + j * ((p01.u - p00.u) >> 3);
                     const int32_t vT = p00.v + j * ((p01.v - p00.v) >> 3);

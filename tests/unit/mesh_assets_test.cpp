@@ -9,8 +9,8 @@
 
 #include "embedded_assets.h"
 #include "engine3d/mesh.h"
-#include "engine3d/mesh_adjacency.h"
 #include "mesh_fixture.h"
+#include "tests/reference/normal_merge_all_pairs.h"
 
 namespace {
 
@@ -143,10 +143,9 @@ TEST(ShowMeshes, NeighbourPairingMatchesAllPairsBitForBit) {
     Mesh& fast = testMesh(1);
     for (const ShowMesh& s : showMeshes) {
         SCOPED_TRACE(s.name);
-        mergePairing = MergePairing::AllPairs;
         meshLoad(&plain, s.begin);
+        computeNormalsAllPairs(&plain);
         meshVertexNormals(&plain);
-        mergePairing = MergePairing::Neighbours;
         meshLoad(&fast, s.begin);
         meshVertexNormals(&fast);
         int differing = 0;
@@ -165,9 +164,8 @@ TEST(MeshMergeNormals, NeighbourPairingMatchesAllPairsOnDegenerateFaces) {
          {2, 3, 5, 0}, {0, 2, 5, 0}});
     Mesh& plain = testMesh(0);
     Mesh& fast = testMesh(1);
-    mergePairing = MergePairing::AllPairs;
     meshLoad(&plain, blob.data());
-    mergePairing = MergePairing::Neighbours;
+    computeNormalsAllPairs(&plain);
     meshLoad(&fast, blob.data());
     for (int f = 1; f <= plain.faceCount; ++f) EXPECT_TRUE(sameVec(plain.faces[f].normal, fast.faces[f].normal)) << f;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine3d/mesh_renderer.h"
+#include "engine3d/render_scratch.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster.h"
 
@@ -82,10 +83,10 @@ protected:
 TEST_F(MeshRendererTest, UnpreparedMeshIsNotTouched) {
     addScreenTriangle(0, 0, 40, 0);
     mesh.prepared = 0;
-    projectedVertices[1] = {-7, -7, -7};
+    renderScratch->projectedVertices[1] = {-7, -7, -7};
     draw();
-    EXPECT_EQ(projectedVertices[1].x, -7);
-    EXPECT_EQ(projectedVertices[1].z, -7);
+    EXPECT_EQ(renderScratch->projectedVertices[1].x, -7);
+    EXPECT_EQ(renderScratch->projectedVertices[1].z, -7);
     for (uint16_t p : frame) ASSERT_EQ(p, BACKGROUND);
 }
 
@@ -110,17 +111,17 @@ TEST_F(MeshRendererTest, ProjectionScalesByShiftAndDepth) {
     for (const Case& c : cases) {
         projectMeshVertices(&mesh, matrices, CX, CY, 0, c.shift);
         for (int32_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(projectedVertices[i + 1].x, c.expected[i].x) << "shift " << c.shift << " vertex " << i + 1;
-            EXPECT_EQ(projectedVertices[i + 1].y, c.expected[i].y) << "shift " << c.shift << " vertex " << i + 1;
-            EXPECT_EQ(projectedVertices[i + 1].z, c.expected[i].z) << "shift " << c.shift << " vertex " << i + 1;
+            EXPECT_EQ(renderScratch->projectedVertices[i + 1].x, c.expected[i].x) << "shift " << c.shift << " vertex " << i + 1;
+            EXPECT_EQ(renderScratch->projectedVertices[i + 1].y, c.expected[i].y) << "shift " << c.shift << " vertex " << i + 1;
+            EXPECT_EQ(renderScratch->projectedVertices[i + 1].z, c.expected[i].z) << "shift " << c.shift << " vertex " << i + 1;
         }
     }
     // Each vertex takes the matrix of its group.
     matrices[3].at(0, 0) = 512;
     mesh.vertices[2].group = 3;
     projectMeshVertices(&mesh, matrices, CX, CY, 0, 2);
-    EXPECT_EQ(projectedVertices[2].x, CX - 37);  // -80000 / 2116
-    EXPECT_EQ(projectedVertices[1].x, CX);
+    EXPECT_EQ(renderScratch->projectedVertices[2].x, CX - 37);  // -80000 / 2116
+    EXPECT_EQ(renderScratch->projectedVertices[1].x, CX);
 }
 
 TEST_F(MeshRendererTest, EnvironmentCoordinatesFromRotatedNormalsOnlyWhenEnabled) {
@@ -128,13 +129,13 @@ TEST_F(MeshRendererTest, EnvironmentCoordinatesFromRotatedNormalsOnlyWhenEnabled
     addScreenVertex(1, 0);
     mesh.vertexNormals[1] = {127, 127, 0};
     mesh.vertexNormals[2] = {-128, 0, 0};
-    envMapCoords[1] = envMapCoords[2] = 0x7777;
+    renderScratch->envMapCoords[1] = renderScratch->envMapCoords[2] = 0x7777;
     projectMeshVertices(&mesh, matrices, CX, CY, 0, 2);
-    EXPECT_EQ(envMapCoords[1], 0x7777);
+    EXPECT_EQ(renderScratch->envMapCoords[1], 0x7777);
     setEnvMapEnabled(1);
     projectMeshVertices(&mesh, matrices, CX, CY, 0, 2);
-    EXPECT_EQ(envMapCoords[1], (192 << 8) | 192);  // (63 - 127) & 255 in both
-    EXPECT_EQ(envMapCoords[2], (129 << 8) | 65);
+    EXPECT_EQ(renderScratch->envMapCoords[1], (192 << 8) | 192);  // (63 - 127) & 255 in both
+    EXPECT_EQ(renderScratch->envMapCoords[2], (129 << 8) | 65);
 }
 
 TEST_F(MeshRendererTest, ClockwiseFacesAreDrawnAndCounterClockwiseNever) {
@@ -147,7 +148,7 @@ TEST_F(MeshRendererTest, ClockwiseFacesAreDrawnAndCounterClockwiseNever) {
     EXPECT_EQ(pixel(CX + 5, CY + 5), otherRamp[63]);
     EXPECT_EQ(pixel(CX - 55, CY + 5), BACKGROUND);
     ASSERT_EQ(select(), 1);
-    EXPECT_EQ(depthList[0].value >> 16, 1u);
+    EXPECT_EQ(renderScratch->depthList[0].value >> 16, 1u);
 }
 
 TEST_F(MeshRendererTest, ClipBoxDropsFacesWhollyOutsideAndTagsTheRest) {
@@ -159,8 +160,8 @@ TEST_F(MeshRendererTest, ClipBoxDropsFacesWhollyOutsideAndTagsTheRest) {
     addScreenTriangle(60, 0, 30, 0, 2500);    // 4: beyond zMax
     addScreenTriangle(60, 60, 30, 0, -30000); // 5: beyond zMin
     ASSERT_EQ(select(), 2);
-    EXPECT_EQ(depthList[0].value >> 16, 1u);
-    EXPECT_EQ(depthList[1].value >> 16, 2u | DEPTH_TAG_CLIP);
+    EXPECT_EQ(renderScratch->depthList[0].value >> 16, 1u);
+    EXPECT_EQ(renderScratch->depthList[1].value >> 16, 2u | DEPTH_TAG_CLIP);
     draw();
     // Face 2 went through the clipping entry: its flat span stops at clipXMin.
     EXPECT_EQ(pixel(CX + 40, CY + 55), otherRamp[63]);
@@ -188,7 +189,7 @@ TEST_F(MeshRendererTest, FacesAreDrawnFarFirstAndEqualKeysInFaceOrder) {
     // The key is depthBias + (sum of z) >> 3.
     mesh.faces[1].depthBias = -5;
     ASSERT_EQ(select(), 2);
-    EXPECT_EQ(depthList[0].key, 300 / 8 - 5);
+    EXPECT_EQ(renderScratch->depthList[0].key, 300 / 8 - 5);
 }
 
 TEST_F(MeshRendererTest, LitFacesTakeTheirMaterialsRampAndUnlitFacesTheCurrentTop) {
@@ -213,7 +214,7 @@ TEST_F(MeshRendererTest, LitFacesTakeTheirMaterialsRampAndUnlitFacesTheCurrentTo
         addScreenTriangle(0, 0, 40, c.material);
         mesh.faces[1].normal = c.normal;
         ASSERT_EQ(select(), 1) << "material " << c.material;
-        EXPECT_EQ(depthList[0].value & 0xffff, c.ramp[c.entry]) << "material " << c.material;
+        EXPECT_EQ(renderScratch->depthList[0].value & 0xffff, c.ramp[c.entry]) << "material " << c.material;
         EXPECT_EQ(renderContext.colourRamp, c.ramp) << "material " << c.material;
     }
 
@@ -229,10 +230,10 @@ TEST_F(MeshRendererTest, LitFacesTakeTheirMaterialsRampAndUnlitFacesTheCurrentTo
     std::swap(mesh.faces[back].b, mesh.faces[back].c);  // a lit face that is culled
     mesh.faces[back].colour = 3;
     ASSERT_EQ(select(), 4);
-    EXPECT_EQ(depthList[0].value & 0xffff, otherRamp[63]);
-    EXPECT_EQ(depthList[1].value & 0xffff, RAMP_C[17]);
-    EXPECT_EQ(depthList[2].value & 0xffff, RAMP_C[63]);
-    EXPECT_EQ(depthList[3].value & 0xffff, RAMP_C[63]);
+    EXPECT_EQ(renderScratch->depthList[0].value & 0xffff, otherRamp[63]);
+    EXPECT_EQ(renderScratch->depthList[1].value & 0xffff, RAMP_C[17]);
+    EXPECT_EQ(renderScratch->depthList[2].value & 0xffff, RAMP_C[63]);
+    EXPECT_EQ(renderScratch->depthList[3].value & 0xffff, RAMP_C[63]);
     // The culled lit face did not change the ramp left behind.
     EXPECT_EQ(renderContext.colourRamp, RAMP_C);
 }
@@ -285,14 +286,14 @@ TEST(DepthSort, OrdersLikeInsertionSortWithManyTies) {
         std::uniform_int_distribution<int32_t> key(c.keyLo, c.keyHi);
         input.resize(c.count);
         for (int32_t i = 0; i < c.count; ++i) input[i] = {key(rng), static_cast<uint32_t>(i)};
-        for (int32_t i = 0; i < c.count; ++i) depthList[i] = input[i];
+        for (int32_t i = 0; i < c.count; ++i) renderScratch->depthList[i] = input[i];
         sortDepthListByInsertion(c.count);
-        expected.assign(depthList, depthList + c.count);
-        for (int32_t i = 0; i < c.count; ++i) depthList[i] = input[i];
+        expected.assign(renderScratch->depthList, renderScratch->depthList + c.count);
+        for (int32_t i = 0; i < c.count; ++i) renderScratch->depthList[i] = input[i];
         sortDepthList(c.count);
         int32_t differences = 0;
         for (int32_t i = 0; i < c.count; ++i) {
-            differences += depthList[i].key != expected[i].key || depthList[i].value != expected[i].value;
+            differences += renderScratch->depthList[i].key != expected[i].key || renderScratch->depthList[i].value != expected[i].value;
         }
         EXPECT_EQ(differences, 0) << c.count << " keys in " << c.keyLo << ".." << c.keyHi;
         for (int32_t i = 1; i < c.count; ++i) {

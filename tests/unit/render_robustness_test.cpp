@@ -1,9 +1,10 @@
 // The show's meshes and the blob field under random rotations, scales,
 // screen positions, depth ranges and fill modes: every write stays inside
-// the frame and inside the renderers' scratch tables.
+// the frame and inside the used part of each of the renderers' scratch tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "base/screen_config.h"
 #include "engine3d/blob_field.h"
 #include "engine3d/mesh_renderer.h"
+#include "engine3d/render_scratch.h"
 #include "gfx2d/render_context.h"
 #include "raster/raster_types.h"
 #include "scenes/precalc.h"
@@ -26,17 +28,29 @@ constexpr int32_t BLOB_DRAWS = 200;
 
 uint16_t frameStorage[FRAME_GUARD + FRAME_PIXELS + FRAME_GUARD];
 
-template <typename Table>
-void fillGuards(Table& t) {
-    for (uint32_t& w : t.guardBefore) w = GUARD_PATTERN;
-    for (uint32_t& w : t.guardAfter) w = GUARD_PATTERN;
+// The renderers' scratch between guard words. Before each mesh every byte
+// is set to a pattern; a table entry past what the mesh can use (or entry 0
+// of a per-vertex table) must still hold it after the draws.
+constexpr uint8_t PATTERN_BYTE = 0xA5;
+constexpr int32_t SCRATCH_GUARD_WORDS = 64;
+struct GuardedScratch {
+    uint32_t before[SCRATCH_GUARD_WORDS];
+    RenderScratch scratch;
+    uint32_t after[SCRATCH_GUARD_WORDS];
+};
+GuardedScratch guarded;
+
+template <typename T>
+bool untouched(const T* first, const T* end) {
+    static uint8_t pattern[sizeof(GuardedScratch)];
+    if (pattern[0] != PATTERN_BYTE) std::memset(pattern, PATTERN_BYTE, sizeof pattern);
+    const size_t bytes = reinterpret_cast<const uint8_t*>(end) - reinterpret_cast<const uint8_t*>(first);
+    return std::memcmp(first, pattern, bytes) == 0;
 }
 
-template <typename Table>
-bool guardsIntact(const Table& t) {
-    for (uint32_t w : t.guardBefore) if (w != GUARD_PATTERN) return false;
-    for (uint32_t w : t.guardAfter) if (w != GUARD_PATTERN) return false;
-    return true;
+template <typename T, size_t N>
+bool untouchedFrom(const T (&table)[N], int32_t first) {
+    return untouched(table + first, table + N);
 }
 
 constexpr uint16_t BACKGROUND = 0x0821;
@@ -66,30 +80,40 @@ protected:
             frameStorage[i] = frameStorage[FRAME_GUARD + FRAME_PIXELS + i] = FRAME_CANARY;
         }
         setFrameBuffer(frameStorage + FRAME_GUARD);
-        fillGuards(projectedVertexTable);
-        fillGuards(depthTable);
-        fillGuards(envMapTable);
-        fillGuards(blobGridTable);
+        std::memset(&guarded, PATTERN_BYTE, sizeof guarded);
+        renderScratch = &guarded.scratch;
         setPrimaryTexture(&texture3);
         setSecondaryTexture(&texture2);
         setColourRamp(RAMP_A);
     }
 
     void TearDown() override {
+        renderScratch = programScratch;
         setFrameBuffer(FrameBuffer);
         int32_t zmin = -20000, zmax = 2000;
         setDepthRange(&zmin, &zmax);
         setEnvMapEnabled(0);
     }
 
-    // Empty when nothing was hit, else which canaries were.
-    static std::string damage() {
+    RenderScratch* const programScratch = renderScratch;
+
+    // Empty when nothing was hit, else which canaries were. vertices and
+    // faces: the largest counts drawn since the pattern was laid; the blob
+    // grid is checked only at its ends, since the show's raster fills it.
+    static std::string damage(int32_t vertices, int32_t faces) {
+        const RenderScratch& s = guarded.scratch;
         std::string hit;
         if (!frameGuardsIntact()) hit += " frame";
-        if (!guardsIntact(projectedVertexTable)) hit += " projectedVertices";
-        if (!guardsIntact(depthTable)) hit += " depthList";
-        if (!guardsIntact(envMapTable)) hit += " envMapCoords";
-        if (!guardsIntact(blobGridTable)) hit += " blobGrid";
+        if (!untouched(guarded.before, guarded.before + SCRATCH_GUARD_WORDS)) hit += " before";
+        if (!untouched(guarded.after, guarded.after + SCRATCH_GUARD_WORDS)) hit += " after";
+        if (!untouched(s.projectedVertices, s.projectedVertices + 1) || !untouchedFrom(s.projectedVertices, vertices + 1)) {
+            hit += " projectedVertices";
+        }
+        if (!untouched(s.envMapCoords, s.envMapCoords + 1) || !untouchedFrom(s.envMapCoords, vertices + 1)) {
+            hit += " envMapCoords";
+        }
+        if (!untouchedFrom(s.depthList, faces)) hit += " depthList";
+        if (!untouchedFrom(s.sortBuffer, faces)) hit += " sortBuffer";
         return hit;
     }
 
@@ -154,6 +178,7 @@ TEST_F(RenderRobustness, ShowMeshesStayInsideTheFrameAndTheScratchTables) {
     Matrix4 matrices[MESH_MATRIX_COUNT];
     for (const ShowMesh& m : meshes) {
         ASSERT_TRUE(m.mesh->prepared) << m.name;
+        std::memset(&guarded.scratch, PATTERN_BYTE, sizeof guarded.scratch);
         int32_t paintedDraws = 0;
         for (int32_t draw = 0; draw < DRAWS_PER_MESH; ++draw) {
             for (Matrix4& matrix : matrices) matrix = randomMatrix();
@@ -165,7 +190,7 @@ TEST_F(RenderRobustness, ShowMeshesStayInsideTheFrameAndTheScratchTables) {
             randomCentre(w, h, cx, cy);
             clearFrame(BACKGROUND);
             drawMeshSolid(m.mesh, matrices, cx, cy, bias, shift);
-            const std::string hit = damage();
+            const std::string hit = damage(m.mesh->vertexCount, m.mesh->faceCount);
             ASSERT_EQ(hit, "") << m.name << ", draw " << draw << ": centre (" << cx << ", " << cy
                                << "), shift " << shift << ", bias " << bias;
             paintedDraws += framePainted();
@@ -184,7 +209,8 @@ TEST_F(RenderRobustness, BlobFieldStaysInsideTheFrameAndItsGrid) {
         const int32_t firstRow = uniform(0, lastFirstRow);
         const uint8_t tunnel = static_cast<uint8_t>(uniform(0, 1));
         drawBlobField(m, blobTextureMap + 128 * 256, blobPalette, phase, firstRow, tunnel);
-        ASSERT_EQ(damage(), "") << "draw " << draw << ": phase " << phase << ", first row " << firstRow;
+        // The mesh tables are not the blob field's to touch.
+        ASSERT_EQ(damage(0, 0), "") << "draw " << draw << ": phase " << phase << ", first row " << firstRow;
     }
 }
 
