@@ -4,7 +4,7 @@
 #include "base/frame_buffers.h"
 #include "gfx2d/embedded_images.h"
 #include "gfx2d/frame_effects.h"
-#include "gfx2d/render_context.h"
+#include "raster/raster.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "engine3d/blob_field.h"
 #include "engine3d/mesh_renderer.h"
 #include "engine3d/render_scratch.h"
-#include "gfx2d/render_context.h"
+#include "gfx2d/colour_ramps.h"
+#include "raster/raster.h"
 #include "scenes/precalc.h"
 #include "scenes/scene_data.h"
 

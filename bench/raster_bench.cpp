@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "base/frame_buffers.h"
-#include "gfx2d/render_context.h"
 #include "raster/raster.h"
 
 namespace {

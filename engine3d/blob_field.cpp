@@ -6,7 +6,7 @@
 
 #include "base/screen_config.h"
 #include "engine3d/render_scratch.h"
-#include "gfx2d/render_context.h"
+#include "raster/raster.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "engine3d/mesh_renderer.h"
 
 #include "base/screen_config.h"
-#include "gfx2d/render_context.h"
 #include "engine3d/render_scratch.h"
+#include "gfx2d/colour_ramps.h"
 #include "raster/raster.h"
 
 namespace {
@@ -15,18 +15,6 @@ RenderScratch* renderScratch = &programScratch;
 namespace {
 
 constexpr int32_t RAMP_TOP = COLOUR_RAMP_SIZE - 1;
-
-// Clip-box outcode of a projected corner (same bits as the rasterizer's).
-int32_t clipCode(const ProjectedVertex& p, const RenderContext& rc) {
-    int32_t code = 0;
-    if (p.x < rc.clipXMin) code |= 4;
-    else if (p.x > rc.clipXMax) code |= 8;
-    if (p.y < rc.clipYMin) code |= 1;
-    else if (p.y > rc.clipYMax) code |= 2;
-    if (p.z < rc.zMin) code |= 16;
-    else if (p.z > rc.zMax) code |= 32;
-    return code;
-}
 
 const uint16_t* rampOfMaterial(int32_t colour) {
     switch (colour) {
@@ -86,7 +74,9 @@ int32_t selectMeshFaces(const Mesh* mesh, const Matrix4* matrices) {
         // zero area are dropped with the back faces.
         const int32_t w = (c.y - a.y) * (a.x - b.x) - (a.x - c.x) * (b.y - a.y);
         if (w >= 0) continue;
-        const int32_t ca = clipCode(a, rc), cb = clipCode(b, rc), cc = clipCode(c, rc);
+        const int32_t ca = outcode(a.x, a.y, a.z);
+        const int32_t cb = outcode(b.x, b.y, b.z);
+        const int32_t cc = outcode(c.x, c.y, c.z);
         if ((ca & cb & cc) != 0) continue;
         uint32_t tag = static_cast<uint32_t>(f);
         if ((ca | cb | cc) != 0) tag |= DEPTH_TAG_CLIP;

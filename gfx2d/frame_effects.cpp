@@ -1,12 +1,13 @@
-// The warp-and-blur picture and the mosaic, drawn into the render context's
-// frame buffer.
+// Clearing, halving, the warp-and-blur picture and the mosaic, drawn into the
+// render context's frame buffer.
 #include "gfx2d/frame_effects.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "base/screen_config.h"
-#include "gfx2d/render_context.h"
+#include "gfx2d/colour_ramps.h"
+#include "raster/raster.h"
 
 namespace {
 
@@ -98,6 +99,25 @@ void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_
     }
 }
 
+void clearFrame(uint16_t colour) { fillPixels(renderContext.frameBuffer, renderContext.pixelCount, colour); }
+
+void halveFrame() {
+    uint16_t* p = renderContext.frameBuffer;
+    const int32_t count = renderContext.pixelCount;
+    // Four pixels per 64-bit word, then the rest one by one. The mask also
+    // clears the bit each pixel's shift pulls in from its neighbour, so the
+    // word form equals half() on every pixel.
+    constexpr uint64_t HALF_MASK = 0x7bef7bef7bef7befull;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t four;
+        std::memcpy(&four, p + i, sizeof four);
+        four = (four >> 1) & HALF_MASK;
+        std::memcpy(p + i, &four, sizeof four);
+    }
+    for (; i < count; ++i) p[i] = half(p[i]);
+}
+
 void sampleFrameGrid(uint16_t* out) {
     const int32_t w = screenConfig.rasterWidth;
     const int32_t h = screenConfig.rasterHeight;
@@ -110,19 +130,6 @@ void sampleFrameGrid(uint16_t* out) {
         }
     }
 }
-
-namespace {
-
-// Four pixels per 64-bit word, then the rest one by one; memcpy keeps the
-// word stores free of alignment assumptions.
-inline void fillPixels(uint16_t* p, int32_t count, uint16_t colour) {
-    const uint64_t four = 0x0001000100010001ull * colour;
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) std::memcpy(p + i, &four, sizeof four);
-    for (; i < count; ++i) p[i] = colour;
-}
-
-}  // namespace
 
 // Every row of a block row repeats one of two patterns, the border row (all
 // colour) and the inner row (colour at the block edges, the blocks' colours

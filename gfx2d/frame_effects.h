@@ -1,4 +1,5 @@
-// Full-frame effects: the warped, blurred palette picture and the mosaic.
+// Full-frame effects: clearing, halving, the warped, blurred palette picture
+// and the mosaic, all on the render context's frame.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +16,11 @@ constexpr uint32_t WARP_MAX_ADDRESS = 65535 - 255;
 constexpr int32_t MOSAIC_COLUMNS = 32;
 constexpr int32_t MOSAIC_ROWS = 18;
 constexpr int32_t MOSAIC_SAMPLES = MOSAIC_COLUMNS * MOSAIC_ROWS;  // 576
+
+// Every pixel of the raster to colour.
+void clearFrame(uint16_t colour);
+// Every pixel of the raster to half() of itself.
+void halveFrame();
 
 // Writes the first 400 x 225 pixels of the frame buffer (stride 400): each
 // pixel is palette[min(bias + (C + 2 (L + R + U + D)) / 9, 255)], where C is

@@ -1,6 +1,4 @@
 // Flat-colour triangle fillers, unclipped and clipped.
-#include "base/screen_config.h"
-#include "gfx2d/render_context.h"
 #include "raster/raster.h"
 #include "raster/triangle_setup.h"
 
@@ -70,7 +68,7 @@ void fillFlat(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1, int32_t* x2, i
     Edges e;
     if (!setUpFlat(x0, y0, x1, y1, x2, y2, e)) return;
     FlatRows rows{renderContext.frameBuffer, static_cast<uint16_t>(renderContext.flatColour)};
-    walkRows(e, screenConfig.rasterWidth, rows);
+    walkRows(e, renderContext.stride, rows);
 }
 
 void fillFlatClipped(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
@@ -79,5 +77,5 @@ void fillFlatClipped(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1, int32_t
     FlatClippedRows rows{renderContext.frameBuffer, static_cast<uint16_t>(renderContext.flatColour),
                          renderContext.maxX, renderContext.maxY, renderContext.clipXMin,
                          renderContext.clipXMax};
-    walkRows(e, screenConfig.rasterWidth, rows);
+    walkRows(e, renderContext.stride, rows);
 }

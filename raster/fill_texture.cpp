@@ -1,7 +1,5 @@
 // Affine-textured triangle fillers (primary and secondary texture), unclipped
 // and clipped to the frame.
-#include "base/screen_config.h"
-#include "gfx2d/render_context.h"
 #include "raster/raster.h"
 #include "raster/triangle_setup.h"
 
@@ -135,7 +133,7 @@ void fillTextured(const RasterTriangle& tri, const Texture256* texture) {
     rows.g = g;
     rows.frame = renderContext.frameBuffer;
     rows.texels = texture->texels;
-    walkRows(e, screenConfig.rasterWidth, rows);
+    walkRows(e, renderContext.stride, rows);
 }
 
 void fillTexturedClipped(const RasterTriangle& tri, const Texture256* texture) {
@@ -151,7 +149,7 @@ void fillTexturedClipped(const RasterTriangle& tri, const Texture256* texture) {
     rows.texels = texture->texels;
     rows.maxX = renderContext.maxX;
     rows.maxY = renderContext.maxY;
-    walkRows(e, screenConfig.rasterWidth, rows);
+    walkRows(e, renderContext.stride, rows);
 }
 
 }  // namespace

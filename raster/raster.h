@@ -1,8 +1,105 @@
-// Triangle rasterizer: span fillers, triangle entry with depth clipping.
+// The triangle rasterizer and the render state it owns: the context and its
+// setters, vertex and triangle types, fill modes, textures, the clip outcode,
+// the span fillers and the triangle entry.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
-#include "raster/raster_types.h"
+// Screen x, y in pixels; z the view depth (depth clipping only); s, t the
+// texture coordinates in texels.
+struct RasterVertex {
+    int32_t x, y, z, s, t;
+};
+
+struct RasterTriangle {
+    RasterVertex p[3];
+};
+
+// Fill mode of a material index; the scene code stores only these values.
+enum FillMode : int32_t {
+    FILL_TEXTURE = 0,      // primary texture
+    FILL_TEXTURE_ALT = 1,  // secondary texture (environment-mapped when enabled)
+    FILL_FLAT_SHADED = 2,  // flat colour from the lit ramp
+    FILL_FLAT = 6,         // flat colour, unlit
+    FILL_NONE = 7,         // not drawn
+};
+
+// 256 x 256 RGB565 texels; texel (s, t) at ((t & 255) << 8) | (s & 255).
+struct Texture256 {
+    uint16_t texels[256 * 256];
+};
+
+constexpr int32_t MATERIAL_COUNT = 16;
+
+// The one global drawing state. The frame is width x height pixels, rows
+// `stride` pixels apart.
+struct RenderContext {
+    int32_t pixelCount;   // width * height
+    int32_t maxX;         // width - 1
+    int32_t maxY;         // height - 1
+    int32_t stride;       // pixels from one row to the next
+    int32_t clipXMin, clipYMin, clipXMax, clipYMax;  // inclusive
+    int32_t zMin, zMax;   // depth range
+    uint16_t* frameBuffer;
+    uint32_t flatColour;  // RGB565 in the low 16 bits
+    uint16_t materialIndex;
+    const uint16_t* colourRamp;  // 64 entries
+    uint8_t envMapEnabled;
+    int32_t fillModes[MATERIAL_COUNT];
+    const Texture256* primaryTexture;
+    const Texture256* secondaryTexture;
+    RasterTriangle triangle;
+};
+
+extern RenderContext renderContext;
+
+// Sets sizes, stride, clip rectangle and depth range; writes rasterWidth,
+// rasterHeight and focalLength of ScreenConfig.
+void initRenderContext(int32_t width, int32_t height);
+void setFrameBuffer(uint16_t* frame);
+void setFlatColour(uint32_t colour);
+void setColourRamp(const uint16_t* ramp);
+void setEnvMapEnabled(int32_t flag);
+void setPrimaryTexture(const Texture256* texture);
+void setSecondaryTexture(const Texture256* texture);
+void setFillMode(int32_t mode, int32_t material);
+void setClipRect(const int32_t* xmin, const int32_t* ymin, const int32_t* xmax, const int32_t* ymax);
+int32_t getClipXMin();
+int32_t getClipXMax();
+int32_t getClipYMin();
+int32_t getClipYMax();
+void setDepthRange(const int32_t* zmin, const int32_t* zmax);
+
+// Outcode bits of a point against the clip rectangle and the depth range.
+constexpr int32_t OUT_YMIN = 1;
+constexpr int32_t OUT_YMAX = 2;
+constexpr int32_t OUT_XMIN = 4;
+constexpr int32_t OUT_XMAX = 8;
+constexpr int32_t OUT_ZMIN = 0x10;
+constexpr int32_t OUT_ZMAX = 0x20;
+
+// Each axis is tested against its lower bound first; the upper bound only
+// when the lower one passed.
+inline int32_t outcode(int32_t x, int32_t y, int32_t z) {
+    const RenderContext& rc = renderContext;
+    int32_t code = 0;
+    if (y < rc.clipYMin) code |= OUT_YMIN;
+    else if (y > rc.clipYMax) code |= OUT_YMAX;
+    if (x < rc.clipXMin) code |= OUT_XMIN;
+    else if (x > rc.clipXMax) code |= OUT_XMAX;
+    if (z < rc.zMin) code |= OUT_ZMIN;
+    else if (z > rc.zMax) code |= OUT_ZMAX;
+    return code;
+}
+
+// count pixels of one colour from p on: four per 64-bit word, then the rest
+// one by one; memcpy keeps the word stores free of alignment assumptions.
+inline void fillPixels(uint16_t* p, int32_t count, uint16_t colour) {
+    const uint64_t four = 0x0001000100010001ull * colour;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(p + i, &four, sizeof four);
+    for (; i < count; ++i) p[i] = colour;
+}
 
 constexpr int32_t RECIPROCAL_TABLE_SIZE = 2048;
 extern int32_t reciprocalTable[RECIPROCAL_TABLE_SIZE];

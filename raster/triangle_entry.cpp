@@ -1,31 +1,9 @@
 // Triangle entry: outcodes, trivial accept and reject, cutting at the depth
 // planes, and the fill-mode dispatch to the span fillers.
 #include "base/fixed_point.h"
-#include "gfx2d/render_context.h"
 #include "raster/raster.h"
 
 namespace {
-
-constexpr int32_t OUT_YMIN = 1;
-constexpr int32_t OUT_YMAX = 2;
-constexpr int32_t OUT_XMIN = 4;
-constexpr int32_t OUT_XMAX = 8;
-constexpr int32_t OUT_ZMIN = 0x10;
-constexpr int32_t OUT_ZMAX = 0x20;
-
-// Each axis is tested against its lower bound first; the upper bound only
-// when the lower one passed.
-int32_t outcode(const RasterVertex& v) {
-    const RenderContext& rc = renderContext;
-    int32_t code = 0;
-    if (v.y < rc.clipYMin) code |= OUT_YMIN;
-    else if (v.y > rc.clipYMax) code |= OUT_YMAX;
-    if (v.x < rc.clipXMin) code |= OUT_XMIN;
-    else if (v.x > rc.clipXMax) code |= OUT_XMAX;
-    if (v.z < rc.zMin) code |= OUT_ZMIN;
-    else if (v.z > rc.zMax) code |= OUT_ZMAX;
-    return code;
-}
 
 // A corner with its texture coordinates divided by depth (1/z in 16.16,
 // s and t taken to 8 fractional bits first).
@@ -104,7 +82,8 @@ void drawTriangleClipped(RasterTriangle* tri) {
 void drawTriangle(RasterTriangle* tri) {
     RasterVertex v[3] = {tri->p[0], tri->p[1], tri->p[2]};
     for (;;) {
-        const int32_t c[3] = {outcode(v[0]), outcode(v[1]), outcode(v[2])};
+        const int32_t c[3] = {outcode(v[0].x, v[0].y, v[0].z), outcode(v[1].x, v[1].y, v[1].z),
+                              outcode(v[2].x, v[2].y, v[2].z)};
         if ((c[0] | c[1] | c[2]) == 0) {
             drawTriangleUnclipped(tri);
             return;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine3d/mesh.h"
-#include "gfx2d/render_context.h"
-#include "raster/raster_types.h"
+#include "gfx2d/colour_ramps.h"
+#include "raster/raster.h"
 
 constexpr int32_t SCENE_MESH_COUNT = 15;
 constexpr int32_t BLOB_MAP_SIZE = 256 * 256;

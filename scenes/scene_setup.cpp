@@ -3,7 +3,8 @@
 // leaves out keeps the value earlier scenes and the animation gave it.
 #include "scenes/scene_setup.h"
 
-#include "gfx2d/render_context.h"
+#include "gfx2d/colour_ramps.h"
+#include "raster/raster.h"
 #include "scenes/animation.h"
 #include "scenes/scene_data.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gfx2d/frame_effects.h"
-#include "gfx2d/render_context.h"
+#include "raster/raster.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 
 #include "engine3d/mesh_renderer.h"
 #include "engine3d/render_scratch.h"
-#include "gfx2d/render_context.h"
+#include "gfx2d/colour_ramps.h"
+#include "gfx2d/frame_effects.h"
 #include "raster/raster.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "gfx2d/render_context.h"
 #include "raster/raster.h"
 
 namespace raster_test {

@@ -6,7 +6,9 @@
 
 #include "base/frame_buffers.h"
 #include "base/screen_config.h"
-#include "gfx2d/render_context.h"
+#include "gfx2d/colour_ramps.h"
+#include "gfx2d/frame_effects.h"
+#include "raster/raster.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ TEST(RenderContextInit, SetsSizesClipDepthAndScreenFields) {
     EXPECT_EQ(rc.pixelCount, 90800);
     EXPECT_EQ(rc.maxX, 399);
     EXPECT_EQ(rc.maxY, 226);
-    EXPECT_EQ(rc.strideBytes, 800);
+    EXPECT_EQ(rc.stride, 400);
     EXPECT_EQ(getClipXMin(), 0);
     EXPECT_EQ(getClipYMin(), 0);
     EXPECT_EQ(getClipXMax(), 399);

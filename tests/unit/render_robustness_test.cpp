@@ -13,8 +13,9 @@
 #include "engine3d/blob_field.h"
 #include "engine3d/mesh_renderer.h"
 #include "engine3d/render_scratch.h"
-#include "gfx2d/render_context.h"
-#include "raster/raster_types.h"
+#include "gfx2d/colour_ramps.h"
+#include "gfx2d/frame_effects.h"
+#include "raster/raster.h"
 #include "scenes/precalc.h"
 #include "scenes/scene_data.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstring>
 
-#include "gfx2d/render_context.h"
+#include "raster/raster.h"
 #include "scenes/animation.h"
 #include "scenes/scene_setup.h"
 #include "scenes/timeline.h"
