@@ -12,18 +12,17 @@
 #include "base/screen_config.h"
 #include "core/screen_geometry.h"
 #include "display/frame_convert.h"
-#include "display/platform/display_setup.h"
-#include "display/platform/frame_present.h"
+#include "display/platform/display.h"
 
 namespace {
 bool displayReady() {
     static const bool ready = [] {
-        if (!openDisplay()) return false;
         ScreenConfig& c = screenConfig;
+        if (!openDisplay(c.displayWidth, c.displayHeight)) return false;
         c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, 0.0f);
         const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
-        return setupDisplay(g.screenWidth, g.screenHeight, g.areaWidth, g.areaHeight, c.renderWidth,
-                            c.renderHeight, c.visibleRows);
+        return setupDisplay(PresentLayout{g.screenWidth, g.screenHeight, g.areaWidth, g.areaHeight,
+                                          c.renderWidth, c.visibleRows});
     }();
     return ready;
 }
@@ -46,9 +45,6 @@ void BM_PresentFrame(benchmark::State& state) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
     state.counters["display_w"] = screenConfig.displayWidth;
-    EGLint samples = 0;
-    eglGetConfigAttrib(displayState.eglDisplay, displayState.eglConfig, EGL_SAMPLES, &samples);
-    state.counters["config_samples"] = samples;
 }
 BENCHMARK(BM_PresentFrame)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 

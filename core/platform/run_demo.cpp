@@ -1,8 +1,6 @@
 // Start-up sequence, frame loop and shutdown of the show.
 #include "core/platform/run_demo.h"
 
-#include <GLES/gl.h>
-
 #include "audio/platform/audio_output.h"
 #include "base/console.h"
 #include "base/frame_buffers.h"
@@ -12,8 +10,7 @@
 #include "core/screen_geometry.h"
 #include "core/show_start.h"
 #include "display/frame_convert.h"
-#include "display/platform/display_setup.h"
-#include "display/platform/frame_present.h"
+#include "display/platform/display.h"
 #include "input/key_queue.h"
 #include "input/platform/keyboard.h"
 #include "scenes/precalc.h"
@@ -52,12 +49,12 @@ void showFrame(int32_t elapsedMs, int32_t deltaMs) {
 int runDemo() {
     installQuitSignals();
     initKeyboard();
-    if (!openDisplay()) {
+    ScreenConfig& c = screenConfig;
+    if (!openDisplay(c.displayWidth, c.displayHeight)) {
         printErrorLine(displayFailureReason());
         return 1;
     }
 
-    ScreenConfig& c = screenConfig;
     printLine("...");
     printNumber(c.displayWidth);
     printNumber(c.displayHeight);
@@ -66,8 +63,8 @@ int runDemo() {
     clearPresentBuffer();
 
     printLine("Here we go...");
-    if (!setupDisplay(c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight, c.renderWidth,
-                      c.renderHeight, c.visibleRows)) {
+    if (!setupDisplay(PresentLayout{c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight,
+                                    c.renderWidth, c.visibleRows})) {
         printErrorLine("cannot set up OpenGL ES on the display: " + displayFailureReason());
         return 1;
     }
@@ -102,6 +99,6 @@ int runDemo() {
     printLine("A little demo by Zephyr Loopworks");
     printLine("Released at Brightwater 12");
     printLine("On July 2015!");
-    glFlush();
+    finishDisplay();
     return soundStarted ? 0 : 1;  // a stream that failed has been reported
 }

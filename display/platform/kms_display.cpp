@@ -1,6 +1,6 @@
 // Console back end: DRM/KMS mode setting with a GBM surface and page flips.
-#include "display/platform/kms_display.h"
-
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <fcntl.h>
 #include <gbm.h>
 #include <linux/kd.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/kms_output_choice.h"
+#include "display/platform/display_backend.h"
 
 namespace {
 constexpr int MAX_CARD_NODES = 16;
@@ -212,8 +213,10 @@ gbm_device* createGbmDeviceQuietly(int fd) {
     errno = error;
     return device;
 }
-}  // namespace
 
+// Takes over the first DRM card that has a connected screen, in its
+// preferred mode, and puts the text console into graphics mode; both are
+// given back at exit.
 bool openKmsDisplay(int32_t& width, int32_t& height, std::string& reason) {
     std::vector<KmsCard> cards;
     std::vector<int> fds;
@@ -309,6 +312,8 @@ bool createKmsSurface(EGLint visualId, EGLNativeWindowType& window, std::string&
     return true;
 }
 
+// Shows the buffer just swapped: a mode set the first time, a page flip
+// after that. False when the first mode set fails.
 bool kmsAfterSwap(std::string& reason) {
     gbm_bo* bo = gbm_surface_lock_front_buffer(kms.surface);
     if (bo == nullptr) return true;
@@ -338,3 +343,7 @@ bool kmsAfterSwap(std::string& reason) {
     }
     return true;
 }
+}  // namespace
+
+const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
+                                         kmsAfterSwap};

@@ -1,12 +1,14 @@
 // Display server back end: one override-redirect window over the whole screen.
-#include "display/platform/x11_display.h"
-
+#include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "display/x11_key_map.h"
+#include <string>
+
+#include "display/platform/display_backend.h"
 #include "input/key_queue.h"
+#include "input/x11_key_map.h"
 
 namespace {
 struct X11State {
@@ -30,13 +32,15 @@ Cursor blankCursor(Display* display, Window window) {
     XFreePixmap(display, empty);
     return cursor;
 }
-}  // namespace
 
-bool openX11Display(int32_t& width, int32_t& height) {
+bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
     // EGL may talk to the server from its own threads.
     XInitThreads();
     x11.display = XOpenDisplay(nullptr);
-    if (x11.display == nullptr) return false;
+    if (x11.display == nullptr) {
+        reason = "no display server connection";
+        return false;
+    }
     x11.screen = DefaultScreen(x11.display);
     x11.width = DisplayWidth(x11.display, x11.screen);
     x11.height = DisplayHeight(x11.display, x11.screen);
@@ -101,8 +105,8 @@ bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& 
     return true;
 }
 
-void processX11Events() {
-    if (x11.display == nullptr) return;
+// Feeds key presses and window closing into the key queue.
+bool processX11Events(std::string&) {
     while (XPending(x11.display) > 0) {
         XEvent event;
         XNextEvent(x11.display, &event);
@@ -122,4 +126,9 @@ void processX11Events() {
                 break;
         }
     }
+    return true;
 }
+}  // namespace
+
+const DisplayBackend X11_DISPLAY_BACKEND{openX11Display, x11EglDisplay, createX11Window,
+                                         processX11Events};

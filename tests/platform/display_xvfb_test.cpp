@@ -18,8 +18,7 @@
 #include "base/frame_buffers.h"
 #include "base/screen_config.h"
 #include "display/frame_convert.h"
-#include "display/platform/display_setup.h"
-#include "display/platform/frame_present.h"
+#include "display/platform/display.h"
 #include "input/key_queue.h"
 
 namespace {
@@ -100,6 +99,17 @@ bool allDarkBlue(const Screenshot& s) {
     return isDarkBlue(s.at(SCREEN_W - 1, SCREEN_H - 1));
 }
 
+// The one top-level window on the screen: the demo's.
+Window demoWindow() {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(observer, DefaultRootWindow(observer), &root, &parent, &children, &count)) return 0;
+    const Window window = count == 1 ? children[0] : 0;
+    if (children != nullptr) XFree(children);
+    return window;
+}
+
 void fillFrame(uint16_t colour, uint16_t guardRows) {
     for (int32_t i = 0; i < FRAME_PIXELS; ++i) FrameBuffer[i] = i < 400 * 225 ? colour : guardRows;
 }
@@ -111,11 +121,14 @@ protected:
         ASSERT_TRUE(startXvfb()) << "Xvfb did not start";
         observer = XOpenDisplay(nullptr);
         ASSERT_NE(observer, nullptr);
-        ASSERT_TRUE(openDisplay()) << displayFailureReason();
-        ASSERT_EQ(screenConfig.displayWidth, SCREEN_W);
-        ASSERT_EQ(screenConfig.displayHeight, SCREEN_H);
+        int32_t width = 0;
+        int32_t height = 0;
+        ASSERT_TRUE(openDisplay(width, height)) << displayFailureReason();
+        ASSERT_EQ(width, SCREEN_W);
+        ASSERT_EQ(height, SCREEN_H);
         // The 4:3 geometry: screen 800 x 600, area 800 x 450.
-        ASSERT_TRUE(setupDisplay(800, 600, 800, 450, 400, 300, 225)) << displayFailureReason();
+        ASSERT_TRUE(setupDisplay(PresentLayout{800, 600, 800, 450, 400, 225}))
+            << displayFailureReason();
     }
     static void TearDownTestSuite() {
         if (xvfbPid > 0) {
@@ -163,7 +176,8 @@ TEST_F(DisplayOnXvfb, PictureFillsTheQuadAndGuardRowsStayHidden) {
 
 TEST_F(DisplayOnXvfb, WindowKeysAndClosingReachTheKeyQueue) {
     while (popKeyEvent() != -1) {}
-    const Window window = static_cast<Window>(displayState.nativeWindow);
+    const Window window = demoWindow();
+    ASSERT_NE(window, 0u) << "no window of the demo on the screen";
     auto sendKey = [&](unsigned keycode) {
         XEvent e{};
         e.xkey.type = KeyPress;

@@ -1,7 +1,7 @@
 // X11 key codes as the key queue carries them.
 #include <gtest/gtest.h>
 
-#include "display/x11_key_map.h"
+#include "input/x11_key_map.h"
 #include "input/key_queue.h"
 
 TEST(X11KeyMap, EscapeAndEvdevCodes) {

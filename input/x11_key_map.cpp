@@ -1,5 +1,5 @@
 // Key codes of X11 key presses as the key queue carries them.
-#include "display/x11_key_map.h"
+#include "input/x11_key_map.h"
 
 #include "input/key_queue.h"
 

@@ -1,0 +1,79 @@
+// The display the show is presented on: back end choice, set-up, frames.
+#include "display/platform/display.h"
+
+#include "display/frame_convert.h"
+#include "display/platform/display_backend.h"
+#include "display/platform/egl_context.h"
+#include "display/platform/gl_picture.h"
+
+namespace {
+// Tried in this order: a desktop session has a display server; a text
+// console has none and takes the screen over through mode setting.
+const DisplayBackend* const BACKENDS[] = {&X11_DISPLAY_BACKEND, &KMS_DISPLAY_BACKEND};
+
+struct DisplayState {
+    const DisplayBackend* backend = nullptr;
+    EglContext egl;
+    PresentLayout layout{};
+    GLuint texture = 0;
+    std::string failureReason;
+};
+DisplayState display;
+
+// 512 x 512 texels of R, G, B, A bytes, top row first.
+alignas(16) uint8_t textureImage[SCREEN_TEXTURE_SIZE * SCREEN_TEXTURE_SIZE * 4];
+
+bool fail(const std::string& reason) {
+    display.failureReason = reason;
+    return false;
+}
+
+// eglSwapBuffers, then what the back end must do after it.
+bool swapBuffers() {
+    eglSwapBuffers(display.egl.display, display.egl.surface);
+    std::string reason;
+    if (!display.backend->afterSwap(reason)) return fail(reason);
+    return true;
+}
+}  // namespace
+
+const std::string& displayFailureReason() { return display.failureReason; }
+
+bool openDisplay(int32_t& width, int32_t& height) {
+    // Every back end that does not open leaves its reason; the last one's
+    // is what the user is told.
+    std::string reason;
+    for (const DisplayBackend* backend : BACKENDS) {
+        if (backend->open(width, height, reason)) {
+            display.backend = backend;
+            return true;
+        }
+    }
+    return fail(reason);
+}
+
+bool setupDisplay(const PresentLayout& layout) {
+    if (display.backend == nullptr) return fail("no display is open");
+    display.layout = layout;
+    std::string reason;
+    if (!createEglContext(*display.backend, display.egl, reason)) return fail(reason);
+    setUpGlState(layout);
+    // The first swap also sets the display mode on a console screen.
+    if (!swapBuffers()) return false;
+
+    fillTextureImage(textureImage, SCREEN_TEXTURE_SIZE, 255);
+    display.texture = createScreenTexture(SCREEN_TEXTURE_SIZE, textureImage);
+    return true;
+}
+
+void presentFrame(const uint32_t* picture) {
+    const PresentLayout& l = display.layout;
+    // Columns 400..511 and rows 225..511 keep the opaque black of the set-up.
+    copyPictureIntoImage(picture, l.pictureWidth, l.visibleRows, textureImage);
+    glClear(GL_COLOR_BUFFER_BIT);
+    uploadScreenTexture(display.texture, SCREEN_TEXTURE_SIZE, textureImage);
+    drawScreenQuad(l, display.texture, 1.0f);
+    swapBuffers();
+}
+
+void finishDisplay() { glFlush(); }

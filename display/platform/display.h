@@ -1,0 +1,30 @@
+// The display the show is presented on: open, set up, present, finish.
+// This is all of display/ that the rest of the program sees; the back ends,
+// the EGL context and the GL drawing stay behind it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Where the picture goes on the display, in display pixels, and which part
+// of the presented buffer is the picture.
+struct PresentLayout {
+    int32_t screenWidth, screenHeight;  // rectangle the picture area is centred in
+    int32_t areaWidth, areaHeight;      // the picture area
+    int32_t pictureWidth;               // words of each buffer row shown
+    int32_t visibleRows;                // buffer rows shown
+};
+
+// Opens the first display back end that works and gives the display's size
+// in pixels; false (see displayFailureReason) when none does.
+bool openDisplay(int32_t& width, int32_t& height);
+// Creates the GL context on the opened display, sets the fixed GL state,
+// shows a first cleared frame and creates the screen texture.
+bool setupDisplay(const PresentLayout& layout);
+// Shows the first visibleRows rows of an RGBA buffer of row stride 400
+// words, then takes the display's events (keys, closing) into the key queue.
+void presentFrame(const uint32_t* picture);
+// Waits until everything drawn has been handed to the display.
+void finishDisplay();
+
+// One line saying why openDisplay or setupDisplay failed.
+const std::string& displayFailureReason();

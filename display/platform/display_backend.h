@@ -1,0 +1,22 @@
+// One display back end under EGL: a display server window or a console screen.
+#pragma once
+#include <EGL/egl.h>
+
+#include <cstdint>
+#include <string>
+
+struct DisplayBackend {
+    // Connects and gives the full-screen size; false with a one-line reason.
+    bool (*open)(int32_t& width, int32_t& height, std::string& reason);
+    // The EGL display of the open connection.
+    EGLDisplay (*eglDisplay)();
+    // Creates the full-screen native window in the native visual of the
+    // chosen EGL configuration.
+    bool (*createWindow)(EGLint nativeVisualId, EGLNativeWindowType& window, std::string& reason);
+    // Work due after every buffer swap: window events or the page flip.
+    // False (with a reason) when the swapped buffer cannot be shown at all.
+    bool (*afterSwap)(std::string& reason);
+};
+
+extern const DisplayBackend X11_DISPLAY_BACKEND;
+extern const DisplayBackend KMS_DISPLAY_BACKEND;
