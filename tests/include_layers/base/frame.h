@@ -1,0 +1,3 @@
+// Fixture: an include running up two layers.
+#pragma once
+#include "raster/spans.h"

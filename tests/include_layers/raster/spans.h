@@ -1,0 +1,3 @@
+// Fixture: an include across one layer.
+#pragma once
+#include "audio/mixer.h"

@@ -1,0 +1,2 @@
+// Fixture: a folder that is in no layer.
+#pragma once
