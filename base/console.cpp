@@ -49,3 +49,11 @@ int64_t clockMs() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec) / 1000000;
 }
+
+void sleepUntilMs(int64_t ms) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(ms / 1000);
+    until.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}

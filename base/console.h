@@ -15,3 +15,6 @@ void printErrorLine(const std::string& text);
 std::string intToString(int32_t value, int32_t base);
 // Monotonic clock in whole milliseconds (truncated).
 int64_t clockMs();
+// Sleeps until clockMs() reaches the given value (absolute time, so a
+// late wake-up does not push the next one back).
+void sleepUntilMs(int64_t ms);

@@ -1,14 +1,14 @@
-// The frame loop: polls the clock, draws a frame every 20 ms or more, ends
-// on quitRequested.
+// The frame loop: draws a frame every 20 ms or more, sleeping in between,
+// ends on quitRequested.
 #include "core/frame_loop.h"
 
 #include "base/quit_flag.h"
 
 void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hooks) {
-    // The loop never sleeps: between frames it only polls the clock.
     int64_t previousMs = 0;
     while (quitRequested.load() == 0) {
-        const int64_t elapsed = hooks.clock() - startMs;
+        const int64_t now = hooks.clock();
+        const int64_t elapsed = now - startMs;
         const int64_t delta = elapsed - previousMs;
         // At most one key queue entry per pass, and none once the show is over.
         if (elapsed >= durationMs) {
@@ -16,7 +16,16 @@ void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hoo
         } else if (hooks.escape()) {
             quitRequested.store(1);
         }
-        if (delta < FRAME_INTERVAL_MS) continue;
+        if (delta < FRAME_INTERVAL_MS) {
+            // Sleep towards the due time in short steps; the frame is drawn
+            // on the first pass at or after it.
+            if (quitRequested.load() == 0) {
+                const int64_t due = startMs + previousMs + FRAME_INTERVAL_MS;
+                const int64_t wake = now + FRAME_LOOP_WAKE_MS;
+                hooks.sleepUntil(due < wake ? due : wake);
+            }
+            continue;
+        }
         // A frame that is due is still drawn on the pass that ends the show.
         // The hooks take the low 32 bits of the times.
         hooks.frame(static_cast<int32_t>(elapsed), static_cast<int32_t>(delta));

@@ -1,15 +1,20 @@
-// The frame loop: polls the clock, draws a frame every 20 ms or more, ends
-// on quitRequested.
+// The frame loop: draws a frame every 20 ms or more, sleeping in between,
+// ends on quitRequested.
 #pragma once
 #include <cstdint>
 
 // Least time between two drawn frames.
 constexpr int32_t FRAME_INTERVAL_MS = 20;
 
+// Longest sleep between two looks at the quit flag and the key queue, so
+// that escape and the end of the music are noticed within about 1 ms.
+constexpr int64_t FRAME_LOOP_WAKE_MS = 1;
+
 struct FrameLoopHooks {
     int64_t (*clock)();                             // milliseconds, monotonic
     bool (*escape)();                               // takes one key queue entry
     void (*frame)(int32_t elapsedMs, int32_t deltaMs);  // draw and present one frame
+    void (*sleepUntil)(int64_t clockMs);            // returns once clock() has reached it
 };
 
 // Runs until quitRequested is set: by the hooks, by another thread, or here

@@ -92,7 +92,7 @@ int runDemo() {
     printLine("And so, it begins...");
     beginShow();
 
-    runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame});
+    runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame, sleepUntilMs});
 
     stopMusic();
     printLine("Cathode Requiem (party version)");

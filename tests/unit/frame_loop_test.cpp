@@ -1,4 +1,5 @@
-// The frame loop over a scripted clock and key queue.
+// The frame loop over a scripted clock and key queue, and over a simulated
+// clock that moves only while the loop sleeps or draws.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -33,13 +34,15 @@ void recordFrame(int32_t elapsed, int32_t delta) {
     if (static_cast<int64_t>(frames.size()) == quitAfterFrames) quitRequested.store(1);
 }
 
+void noSleep(int64_t) {}
+
 void run(int64_t start, int32_t duration, std::deque<int64_t> clock, std::deque<bool> escapes) {
     clockScript = std::move(clock);
     escapeScript = std::move(escapes);
     escapeCalls = 0;
     frames.clear();
     quitRequested.store(0);
-    runFrameLoop(start, duration, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame});
+    runFrameLoop(start, duration, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame, noSleep});
 }
 
 using Frames = std::vector<std::pair<int32_t, int32_t>>;
@@ -83,6 +86,64 @@ TEST(FrameLoop, QuitFromElsewhereEndsAfterTheCurrentFrame) {
     clockScript = {20};
     frames.clear();
     quitRequested.store(1);
-    runFrameLoop(0, 90000, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame});
+    runFrameLoop(0, 90000, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame, noSleep});
     EXPECT_TRUE(frames.empty());
+}
+
+namespace {
+int64_t simulatedNow = 0;
+int64_t escapeAtMs = -1;  // the escape key arrives then; -1 never
+int64_t drawCostMs = 0;
+struct Sleep {
+    int64_t from, until;
+};
+std::vector<Sleep> sleeps;
+
+int64_t simulatedClock() { return simulatedNow; }
+bool simulatedEscape() { return escapeAtMs >= 0 && simulatedNow >= escapeAtMs; }
+void simulatedFrame(int32_t elapsed, int32_t delta) {
+    recordFrame(elapsed, delta);
+    simulatedNow += drawCostMs;
+}
+void simulatedSleep(int64_t until) {
+    sleeps.push_back({simulatedNow, until});
+    if (until > simulatedNow) simulatedNow = until;
+}
+
+void runSimulated(int64_t start, int64_t firstMs, int32_t duration) {
+    simulatedNow = firstMs;
+    sleeps.clear();
+    frames.clear();
+    quitRequested.store(0);
+    runFrameLoop(start, duration,
+                 FrameLoopHooks{simulatedClock, simulatedEscape, simulatedFrame, simulatedSleep});
+}
+}  // namespace
+
+TEST(FrameLoop, SleepsInShortStepsAndDrawsEachFrameWhenItIsDue) {
+    // Frames take 7 ms to draw; the next is still due 20 ms after the last
+    // one's time, not 20 ms after its drawing ended.
+    drawCostMs = 7;
+    escapeAtMs = -1;
+    runSimulated(1000, 1600, 700);
+    EXPECT_EQ(frames, (Frames{{600, 600}, {620, 20}, {640, 20}, {660, 20}, {680, 20}, {700, 20}}));
+    ASSERT_FALSE(sleeps.empty());
+    int64_t lastFrame = 1000 + 600;
+    for (const Sleep& s : sleeps) {
+        while (lastFrame + 20 <= s.from) lastFrame += 20;
+        EXPECT_GT(s.until, s.from);
+        EXPECT_LE(s.until - s.from, FRAME_LOOP_WAKE_MS) << "sleep from " << s.from;
+        EXPECT_LE(s.until, lastFrame + 20) << "sleep from " << s.from << " passes the due frame";
+    }
+}
+
+TEST(FrameLoop, EscapeBetweenFramesEndsTheLoopWithinAWakeStepAndNoSleepAfter) {
+    drawCostMs = 3;
+    escapeAtMs = 1000 + 650;
+    runSimulated(1000, 1600, 90000);
+    EXPECT_EQ(frames, (Frames{{600, 600}, {620, 20}, {640, 20}}));
+    EXPECT_EQ(quitRequested.load(), 1);
+    ASSERT_FALSE(sleeps.empty());
+    EXPECT_LT(sleeps.back().from, escapeAtMs);
+    EXPECT_LE(simulatedNow, escapeAtMs + FRAME_LOOP_WAKE_MS);
 }
