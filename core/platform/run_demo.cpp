@@ -49,6 +49,7 @@ void showFrame(int32_t elapsedMs, int32_t deltaMs) {
 int runDemo() {
     installQuitSignals();
     initKeyboard();
+    const KeyboardStopGuard keyboardStop;  // every return below stops the watcher
     ScreenConfig& c = screenConfig;
     if (!openDisplay(c.displayWidth, c.displayHeight)) {
         printErrorLine(displayFailureReason());

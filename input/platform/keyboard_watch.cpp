@@ -47,7 +47,7 @@ bool readKeyEvents(int fd) {
 
 }  // namespace
 
-void watchKeyboards(std::vector<int> watchList, const InputDeviceOps& ops) {
+void watchKeyboards(std::vector<int> watchList, const InputDeviceOps& ops, int stopFd) {
     std::vector<PendingGrab> pending;
     int64_t deadline = clockMs() + GRAB_WAIT_LIMIT_MS;
     for (int fd : watchList) pending.push_back({fd, deadline});
@@ -56,7 +56,8 @@ void watchKeyboards(std::vector<int> watchList, const InputDeviceOps& ops) {
     while (!watchList.empty()) {
         fd_set readSet;
         FD_ZERO(&readSet);
-        int highest = -1;
+        int highest = stopFd;
+        if (stopFd >= 0) FD_SET(stopFd, &readSet);
         for (int fd : watchList) {
             FD_SET(fd, &readSet);
             highest = std::max(highest, fd);
@@ -69,6 +70,9 @@ void watchKeyboards(std::vector<int> watchList, const InputDeviceOps& ops) {
             timeout.tv_usec = GRAB_WAIT_STEP_MS * 1000;
         }
         int ready = select(highest + 1, &readSet, nullptr, nullptr, &timeout);
+        // Checked before the devices, so that a key held down (a device
+        // that is always readable) cannot hold the stop back.
+        if (ready > 0 && stopFd >= 0 && FD_ISSET(stopFd, &readSet)) break;
 
         if (ready > 0) {
             std::vector<int> kept;
@@ -86,4 +90,5 @@ void watchKeyboards(std::vector<int> watchList, const InputDeviceOps& ops) {
         }
         grabReleasedDevices(pending, ops);
     }
+    for (int fd : watchList) ops.closeDevice(fd);
 }

@@ -13,5 +13,6 @@ constexpr int GRAB_WAIT_STEP_MS = 20;
 // as none of its keys is held (a key held while grabbing stays stuck for
 // the console after the process ends), or after GRAB_WAIT_LIMIT_MS.
 // A descriptor whose read fails for good (unplugged device, end of file)
-// is closed and dropped; returns when none is left.
-void watchKeyboards(std::vector<int> watchList, const InputDeviceOps& ops);
+// is closed and dropped; returns when none is left, or once stopFd (when
+// not -1) becomes readable, after closing all that are left.
+void watchKeyboards(std::vector<int> watchList, const InputDeviceOps& ops, int stopFd);

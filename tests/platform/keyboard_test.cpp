@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include "input/key_queue.h"
 #include "input/key_records.h"
 #include "input/platform/input_devices.h"
+#include "input/platform/keyboard.h"
 #include "input/platform/keyboard_search.h"
 #include "input/platform/keyboard_watch.h"
 #include "tests/key_event_fixture.h"
@@ -133,7 +136,7 @@ TEST(KeyboardSearch, AcceptsOnlyKeyboardsAndClosesEverythingElse) {
 
     // The watcher grabs it at once (no key held) and drops it at its end of
     // file, leaving nothing open.
-    watchKeyboards(found.watchList, fakeDevices);
+    watchKeyboards(found.watchList, fakeDevices, -1);
     EXPECT_EQ(grabbed(), found.watchList);
     EXPECT_EQ(openDescriptorCount(), before);
 }
@@ -186,7 +189,7 @@ TEST(KeyboardWatch, QueuesPressAndRepeatCodesInOrderFromPipes) {
               static_cast<ssize_t>(sizeof records - sizeof(input_event) / 2));
     close(first[1]);
 
-    std::thread watcher(watchKeyboards, std::vector<int>{first[0], second[0]}, fakeDevices);
+    std::thread watcher(watchKeyboards, std::vector<int>{first[0], second[0]}, fakeDevices, -1);
     ASSERT_TRUE(waitFor([] { return grabbed().size() == 2; }));
     ASSERT_TRUE(waitFor([&] { return !isOpen(first[0]); })) << "a descriptor at its end stays watched";
     EXPECT_EQ(takeQueuedCodes(), (std::vector<int32_t>{KEY_A, KEY_A, KEY_A, KEY_B}));
@@ -209,7 +212,7 @@ TEST(KeyboardWatch, GrabsOnceKeysAreReleasedAndWatchesMeanwhile) {
         std::lock_guard<std::mutex> lock(fakeMutex);
         fdsWithKeysHeld = {released[0], stuck[0]};
     }
-    std::thread watcher(watchKeyboards, std::vector<int>{released[0], stuck[0]}, fakeDevices);
+    std::thread watcher(watchKeyboards, std::vector<int>{released[0], stuck[0]}, fakeDevices, -1);
 
     // Not grabbed while the key is held, but its events are read already.
     const input_event escape[] = {record(EV_KEY, KEY_ESC, 1)};
@@ -230,4 +233,80 @@ TEST(KeyboardWatch, GrabsOnceKeysAreReleasedAndWatchesMeanwhile) {
     close(released[1]);
     close(stuck[1]);
     watcher.join();
+}
+
+namespace {
+// A keyboard whose escape key is held down: its auto-repeat keeps the
+// device readable all the time. Every path opens it.
+int heldKeyPipe[2] = {-1, -1};
+int heldKeyOpen(const char*) { return dup(heldKeyPipe[0]); }
+bool notConsole(int) { return false; }
+void heldKeyEventBits(int, uint8_t* bits, size_t size) {
+    std::fill(bits, bits + size, 0);
+    setBit(bits, EV_KEY);
+}
+void heldKeyKeyBits(int, uint8_t* bits, size_t size) {
+    std::fill(bits, bits + size, 0);
+    setBit(bits, KEY_ESC);
+    setBit(bits, KEY_SPACE);
+}
+void noKeysHeld(int, uint8_t* bits, size_t size) { std::fill(bits, bits + size, 0); }
+const InputDeviceOps heldKeyDevices = {heldKeyOpen, fakeClose, notConsole, heldKeyEventBits,
+                                       heldKeyKeyBits, noKeysHeld, fakeGrab};
+
+bool keyboardThreadRunning() {
+    for (const std::string& task : listDirectory("/proc/self/task")) {
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "keyboard") return true;
+    }
+    return false;
+}
+}  // namespace
+
+TEST(KeyboardWatcher, StopEndsTheThreadAndReleasesTheDeviceWhileAKeyRepeats) {
+    resetFakes();
+    signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(pipe(heldKeyPipe), 0);
+    fcntl(heldKeyPipe[1], F_SETFL, O_NONBLOCK);
+    TempDir dir;
+    dir.file("event0", "");
+    const KeyboardSearchPaths paths = {{dir.path, dir.path + "/none", dir.path + "/none", dir.path}};
+
+    // Repeats until the last reader of the device is gone.
+    std::atomic<bool> released{false};
+    std::thread repeat([&] {
+        const input_event held = record(EV_KEY, KEY_ESC, 2);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (write(heldKeyPipe[1], &held, sizeof held) < 0 && errno == EPIPE) {
+                released = true;
+                return;
+            }
+        }
+    });
+
+    initKeyboard(paths, heldKeyDevices);
+    ASSERT_TRUE(waitFor([] { return grabbed().size() == 1; }));
+    close(heldKeyPipe[0]);  // the watcher's own descriptor is now the only reader
+    ASSERT_TRUE(waitFor([] { return escapePressed(); }));
+    EXPECT_TRUE(keyboardThreadRunning());
+
+    stopKeyboard();
+    EXPECT_FALSE(keyboardThreadRunning());
+    repeat.join();
+    EXPECT_TRUE(released) << "the watched device was left open";
+    takeQueuedCodes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(popKeyEvent(), -1) << "codes were queued after the stop";
+    close(heldKeyPipe[1]);
+
+    // A watcher that already ended by itself (no keyboard) is waited for
+    // just the same, and a second stop does nothing.
+    const std::string none = dir.path + "/none";
+    const KeyboardSearchPaths nowhere = {{none, none, none, none}};
+    initKeyboard(nowhere, heldKeyDevices);
+    stopKeyboard();
+    EXPECT_FALSE(keyboardThreadRunning());
+    stopKeyboard();
 }
