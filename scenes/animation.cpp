@@ -7,6 +7,14 @@ int32_t objectSpin[3][OBJECT_COUNT];
 Matrix4 objectMatrices[OBJECT_COUNT];
 int32_t blobPhase = 0;
 
+void resetAnimation() {
+    for (int32_t k = 0; k < 3; ++k) {
+        for (int32_t i = 0; i < OBJECT_COUNT; ++i) objectAngle[k][i] = objectSpin[k][i] = 0;
+    }
+    for (Matrix4& m : objectMatrices) m = matIdentity();
+    blobPhase = 0;
+}
+
 void updateAnimationCounters(int32_t frameMs) {
     // Whole 5 ms steps only: the remainder of each frame is dropped.
     blobPhase = (blobPhase + frameMs / 5) & 0xFF;

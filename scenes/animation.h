@@ -17,5 +17,7 @@ extern Matrix4 objectMatrices[OBJECT_COUNT];
 // Phase 0..255 of the tunnel background.
 extern int32_t blobPhase;
 
+// Angles, spins and phase 0, every matrix the identity: the state before the show.
+void resetAnimation();
 void updateAnimationCounters(int32_t frameMs);
 void spinObjects(int32_t frameMs);

@@ -2,8 +2,6 @@
 // tables, and everything the scenes draw from.
 #include "scenes/precalc.h"
 
-#include <cstring>
-
 #include "base/frame_buffers.h"
 #include "base/screen_config.h"
 #include "embedded_assets.h"
@@ -94,6 +92,12 @@ void buildSceneMeshes() {
     meshVertexNormals(&mesh13);
 }
 
+void resetShowState() {
+    resetTimeline();
+    resetSceneSetup();
+    resetAnimation();
+}
+
 void precalc() { precalcScenes(); }
 
 void precalcScenes() {
@@ -103,7 +107,7 @@ void precalcScenes() {
     setEnvMapEnabled(0);
     buildReciprocalTable();
     initCosineTable(cosineTable);
-    std::memset(sceneInitialised, 0, sizeof sceneInitialised);
+    resetSceneSetup();
 
     clearFrame(0x0001);
     buildColourRamp(START_COLOUR, START_COLOUR, RAMP_A);
@@ -118,7 +122,7 @@ void precalcScenes() {
 
     buildBlobMaps();
 
-    for (Matrix4& m : objectMatrices) m = matIdentity();
+    resetAnimation();
 
     buildSceneMeshes();
 }

@@ -11,6 +11,7 @@
 #include "scenes/animation.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_setup.h"
+#include "scenes/scene_table.h"
 
 uint16_t mosaicSamples[MOSAIC_SAMPLES];
 
@@ -27,7 +28,7 @@ void drawMesh(const Mesh* mesh, int32_t x, int32_t y, int32_t shift) {
     drawMeshSolid(mesh, objectMatrices, x, y, 0, shift);
 }
 
-// Scenes 4 and 5 see their objects from a quarter turn about x.
+// The tilt of the scenes that ask for it: objects 0..3 seen from a quarter turn about x.
 void tiltObjects() {
     Quat q{-16384, 16384, 0, 0};
     const Matrix4 r = matFromQuat(&q);
@@ -44,12 +45,14 @@ void plainBackground() {
     setColourRamp(RAMP_A);
 }
 
-void composeScene5(int32_t w, int32_t h) {
+}  // namespace
+
+void composeScene5(int32_t, int32_t w, int32_t h) {
     plainBackground();
     drawMesh(&sceneMeshes[5], w - w / 2, (h / 18) * 10, 10);
 }
 
-void composeScene4(int32_t w, int32_t h) {
+void composeScene4(int32_t, int32_t w, int32_t h) {
     plainBackground();
     drawMesh(&sceneMeshes[4], w - w / 2, (h / 18) * 10, 10);
     // Left in force for the next frame and the next scene.
@@ -59,7 +62,7 @@ void composeScene4(int32_t w, int32_t h) {
     setColourRamp(RAMP_C);
 }
 
-void composeScene3(int32_t w, int32_t h) {
+void composeScene3(int32_t, int32_t w, int32_t h) {
     clearFrame(TUNNEL_CLEAR);
     // The tunnel reads from row 128 of the first map and runs on into the second.
     drawBlobField(objectMatrices[0], blobTextureMap + 128 * 256, blobPalette, blobPhase, h / 18, 1);
@@ -72,7 +75,7 @@ void composeScene3(int32_t w, int32_t h) {
     drawMesh(&sceneMeshes[4], w - w / 2, (h / 18) * 10, 8);
 }
 
-void composeScene8(int32_t w, int32_t h) {
+void composeScene8(int32_t, int32_t w, int32_t h) {
     // No clear: the previous picture, darkened, becomes the mosaic.
     halveFrame();
     sampleFrameGrid(mosaicSamples);
@@ -91,39 +94,17 @@ void composeScene9(int32_t t, int32_t w, int32_t h) {
     drawMesh(sceneObject, w - (w / 10) * 4, (h / 18) * 10, 7);
 }
 
-}  // namespace
-
 void composeScene(int32_t showTimeMs, uint32_t scene) {
+    const Scene* row = findScene(scene);
+    if (!row) return;
     int32_t xmin = getClipXMin(), ymin = getClipYMin(), xmax = getClipXMax(), ymax = getClipYMax();
-    const int32_t w = screenConfig.renderWidth, h = screenConfig.visibleRows;
-    switch (scene) {
-        case 3: composeScene3(w, h); break;
-        case 4:
-            setClipRect(&xmin, &ymin, &xmax, &ymax);
-            composeScene4(w, h);
-            break;
-        case 5:
-            setClipRect(&xmin, &ymin, &xmax, &ymax);
-            composeScene5(w, h);
-            break;
-        case 8: composeScene8(w, h); break;
-        case 9: composeScene9(showTimeMs, w, h); break;
-        default: break;
-    }
+    row->compose(showTimeMs, screenConfig.renderWidth, screenConfig.visibleRows);
     setClipRect(&xmin, &ymin, &xmax, &ymax);
 }
 
-void drawScene3(int32_t showTimeMs) { composeScene(showTimeMs, 3); }
-
-void drawScene4(int32_t showTimeMs) {
-    tiltObjects();
-    composeScene(showTimeMs, 4);
+void drawScene(uint32_t scene, int32_t showTimeMs) {
+    const Scene* row = findScene(scene);
+    if (!row) return;
+    if (row->tilt) tiltObjects();
+    composeScene(showTimeMs, scene);
 }
-
-void drawScene5(int32_t showTimeMs) {
-    tiltObjects();
-    composeScene(showTimeMs, 5);
-}
-
-void drawScene8(int32_t showTimeMs) { composeScene(showTimeMs, 8); }
-void drawScene9(int32_t showTimeMs) { composeScene(showTimeMs, 9); }

@@ -7,6 +7,7 @@
 #include "raster/raster.h"
 #include "scenes/animation.h"
 #include "scenes/scene_data.h"
+#include "scenes/scene_table.h"
 
 int32_t sceneInitialised[SCENE_ID_COUNT];
 int32_t sceneKind = 0;
@@ -37,6 +38,15 @@ void buildSharedRamps() {
     buildColourRampReversed(0x18E2, 0xD61B, RAMP_B);
     buildColourRampReversed(0x10A1, 0x5AAF, RAMP_C);
     buildColourRampReversed(0x0861, 0xA967, RAMP_D);
+}
+
+}  // namespace
+
+void enterScene8() { sceneObject = &sceneMeshes[12]; }
+
+void enterScene9() {
+    sceneObject = &sceneMeshes[13];
+    setFillMode(FILL_FLAT, 4);
 }
 
 void setUpScene3() {
@@ -97,31 +107,20 @@ void setUpScene9() {
     startObject(3, {{32768, 900, 0}, {0, 0, 0}});
 }
 
-}  // namespace
+void resetSceneSetup() {
+    for (int32_t& done : sceneInitialised) done = 0;
+    sceneKind = 0;
+    sceneObject = nullptr;
+}
 
 void setupScene(uint32_t scene, int32_t kind, int32_t force) {
     // Scene numbers beyond the flags name no scene.
     if (scene >= static_cast<uint32_t>(SCENE_ID_COUNT)) return;
     if (force == 0 && sceneInitialised[scene]) return;
-
-    // Entry settings, on every call that gets here.
-    if (scene == 8) sceneObject = &sceneMeshes[12];
-    if (scene == 9) {
-        sceneObject = &sceneMeshes[13];
-        setFillMode(FILL_FLAT, 4);
+    if (const Scene* row = findScene(scene)) {
+        if (row->enter) row->enter();
+        if (!sceneInitialised[scene]) row->setUpOnce();
     }
-
-    if (!sceneInitialised[scene]) {
-        switch (scene) {
-            case 3: setUpScene3(); break;
-            case 4: setUpScene4(); break;
-            case 5: setUpScene5(); break;
-            case 8: setUpScene8(); break;
-            case 9: setUpScene9(); break;
-            default: break;  // never selected by the show
-        }
-    }
-
     sceneKind = kind;
     sceneInitialised[scene] = 1;
 }

@@ -15,4 +15,17 @@ extern const Mesh* sceneObject;
 
 // force 0 returns at once for a scene already set up; otherwise the entry
 // settings apply, then (first time only) the one-time block, then the kind.
+// Scenes missing from the scene table only record the kind.
 void setupScene(uint32_t scene, int32_t kind, int32_t force);
+
+// No scene set up yet, kind 0, no scene object: the state before the show.
+void resetSceneSetup();
+
+// The rows of the scene table: entry settings and one-time blocks.
+void enterScene8();
+void enterScene9();
+void setUpScene3();
+void setUpScene4();
+void setUpScene5();
+void setUpScene8();
+void setUpScene9();

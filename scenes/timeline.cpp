@@ -5,6 +5,24 @@
 #include "scenes/scene_draw.h"
 #include "scenes/scene_setup.h"
 
+namespace {
+
+// What an event code does: a set-up call, then the scene becomes current.
+struct TickEvent {
+    uint16_t code;
+    uint32_t scene;
+    int32_t kind;
+    int32_t force;
+};
+
+// Codes missing here (the other keys) only close the previous code's window.
+const TickEvent TICK_EVENTS[] = {
+    {0, 5, 0, 0},    {304, 3, 0, 1},  {602, 4, 0, 1},
+    {904, 8, 0, 1},  {1203, 9, 0, 1}, {1578, 9, 1, 1},
+};
+
+}  // namespace
+
 const uint16_t TICK_KEYS[TICK_KEY_COUNT] = {
     78,  155, 228, 304,  379,  454,  529,  602,  679,  755,  829,  904,
     979, 1055, 1127, 1203, 1279, 1355, 1430, 1505, 1578, 1652, 1727, 1787,
@@ -26,6 +44,12 @@ void buildTickTable() {
     }
 }
 
+void resetTimeline() {
+    showTimeMs = 0;
+    currentTick = 0;
+    currentScene = 0;
+}
+
 void setCurrentScene(uint32_t scene) { currentScene = scene; }
 
 void advanceTimeline(int32_t timeMs) {
@@ -42,26 +66,16 @@ void advanceTimeline(int32_t timeMs) {
 void handleTickEvent() {
     // Runs every frame: a forced set-up re-applies its sub-state for as long
     // as the tick stays in that key's window.
-    switch (tickTable[currentTick]) {
-        case 0:    setupScene(5, 0, 0); setCurrentScene(5); break;
-        case 304:  setupScene(3, 0, 1); setCurrentScene(3); break;
-        case 602:  setupScene(4, 0, 1); setCurrentScene(4); break;
-        case 904:  setupScene(8, 0, 1); setCurrentScene(8); break;
-        case 1203: setupScene(9, 0, 1); setCurrentScene(9); break;
-        case 1578: setupScene(9, 1, 1); setCurrentScene(9); break;
-        default: break;  // keys without a handler only close the previous window
+    const uint16_t code = tickTable[currentTick];
+    for (const TickEvent& event : TICK_EVENTS) {
+        if (event.code == code) {
+            setupScene(event.scene, event.kind, event.force);
+            setCurrentScene(event.scene);
+            return;
+        }
     }
 }
 
 void drawTimeline(int32_t timeMs) { drawCurrentScene(timeMs); }
 
-void drawCurrentScene(int32_t timeMs) {
-    switch (currentScene) {
-        case 3: drawScene3(timeMs); break;
-        case 4: drawScene4(timeMs); break;
-        case 5: drawScene5(timeMs); break;
-        case 8: drawScene8(timeMs); break;
-        case 9: drawScene9(timeMs); break;
-        default: break;  // no other scene is ever selected
-    }
-}
+void drawCurrentScene(int32_t timeMs) { drawScene(currentScene, timeMs); }

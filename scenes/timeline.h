@@ -16,6 +16,8 @@ extern int32_t currentTick;   // showTimeMs / TICK_MS, kept inside the table
 extern uint32_t currentScene; // scene whose draw entry runs each frame
 
 void buildTickTable();
+// Show time, tick and current scene back to 0 (the table stays).
+void resetTimeline();
 void setCurrentScene(uint32_t scene);
 void advanceTimeline(int32_t showTimeMs);
 void handleTickEvent();

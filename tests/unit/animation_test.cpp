@@ -1,7 +1,8 @@
 // Background phase and object rotation per frame.
 #include <gtest/gtest.h>
 
-#include "scene_state_fixture.h"
+#include "scenes/animation.h"
+#include "scenes/precalc.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ class Animation : public ::testing::Test {
 protected:
     static int32_t table[COSINE_TABLE_SIZE];
     static void SetUpTestSuite() { initCosineTable(table); }
-    void SetUp() override { resetSceneState(); }
+    void SetUp() override { resetShowState(); }
 };
 int32_t Animation::table[COSINE_TABLE_SIZE];
 

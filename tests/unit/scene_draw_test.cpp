@@ -7,8 +7,11 @@
 #include "base/frame_buffers.h"
 #include "gfx2d/embedded_images.h"
 #include "gfx2d/frame_effects.h"
-#include "scene_state_fixture.h"
+#include "gfx2d/colour_ramps.h"
+#include "raster/raster.h"
+#include "scenes/animation.h"
 #include "scenes/precalc.h"
+#include "scenes/scene_setup.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_draw.h"
 
@@ -20,7 +23,7 @@ class SceneDraw : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { precalc(); }
     void SetUp() override {
-        resetSceneState();
+        resetShowState();
         setupScene(9, 0, 1);
     }
 };
@@ -39,7 +42,7 @@ TEST_F(SceneDraw, Scene9ScrollsOneTexelPer16MsAndWrapsEvery4096) {
     const Case cases[] = {{4095, 255, 31}, {4096, 0, 0}, {8192 + 16 * 3 + 32 * 2, 7, 3}};
     for (const Case& c : cases) {
         sceneObject = &emptyMesh;
-        drawScene9(c.ms);
+        drawScene(9, c.ms);
         const std::vector<uint16_t> drawn = picture();
         EXPECT_TRUE(drawn == blurredPicture(c.offset, c.bias)) << c.ms << " ms";
     }
@@ -50,7 +53,7 @@ TEST_F(SceneDraw, Scene3HidesMaterial1AndEnvMapsMaterial0) {
     const int32_t zmin = -20000, zmax = 2100;
     setDepthRange(&zmin, &zmax);
     setupScene(3, 0, 1);
-    drawScene3(20000);
+    drawScene(3, 20000);
     EXPECT_EQ(renderContext.fillModes[0], FILL_TEXTURE_ALT);
     EXPECT_EQ(renderContext.fillModes[1], FILL_NONE);
     EXPECT_EQ(renderContext.envMapEnabled, 1);
@@ -64,7 +67,7 @@ TEST_F(SceneDraw, Scene3HidesMaterial1AndEnvMapsMaterial0) {
 
 TEST_F(SceneDraw, Scene4LeavesItsFillModesAndRampC) {
     setupScene(4, 0, 1);
-    drawScene4(35000);
+    drawScene(4, 35000);
     const int32_t modes[] = {1, 2, 2, 6, 6, 2, 1};
     for (int m = 0; m < 7; ++m) EXPECT_EQ(renderContext.fillModes[m], modes[m]) << m;
     EXPECT_EQ(renderContext.colourRamp, RAMP_C);
@@ -79,8 +82,8 @@ TEST_F(SceneDraw, Scenes4And5TiltObjects0To3AQuarterTurnAboutX) {
         spinObjects(20);
         Matrix4 before[5];
         for (int s = 0; s < 5; ++s) before[s] = objectMatrices[s];
-        if (scene == 4) drawScene4(31000);
-        else drawScene5(1000);
+        if (scene == 4) drawScene(4, 31000);
+        else drawScene(5, 1000);
         for (int s = 0; s < 4; ++s) {
             const Matrix4 expected = matMultiply(r, before[s]);
             for (int i = 0; i < 16; ++i) ASSERT_EQ(objectMatrices[s].m[i], expected.m[i]) << "scene " << scene << " slot " << s;

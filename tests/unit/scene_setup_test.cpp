@@ -5,7 +5,12 @@
 #include <iterator>
 #include <vector>
 
-#include "scene_state_fixture.h"
+#include "gfx2d/colour_ramps.h"
+#include "raster/raster.h"
+#include "scenes/animation.h"
+#include "scenes/precalc.h"
+#include "scenes/scene_setup.h"
+#include "scenes/timeline.h"
 #include "scenes/scene_data.h"
 
 namespace {
@@ -25,8 +30,9 @@ std::vector<int32_t> fillModes() {
 
 class SceneSetup : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { buildTickTable(); }
     void SetUp() override {
-        resetSceneState();
+        resetShowState();
         setupScene(9, 0, 1);  // before the first frame
         setCurrentScene(9);
     }
@@ -117,7 +123,7 @@ TEST_F(SceneSetup, OneTimeBlocksSetTheirTabledFillModes) {
         {4, {1, 2, 6, 2, 6, 6, 1}},
         {8, {0, 0, 2, 2, 7, 6, 1}},
     };
-    resetSceneState();
+    resetShowState();
     for (const Case& c : cases) {
         setFillMode(1, 6);
         setupScene(c.scene, 0, 1);

@@ -1,14 +1,16 @@
 // The tick table and the scene chosen for each show time.
 #include <gtest/gtest.h>
 
-#include "scene_state_fixture.h"
+#include "scenes/precalc.h"
+#include "scenes/timeline.h"
 
 namespace {
 
 class Timeline : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { buildTickTable(); }
     void SetUp() override {
-        resetSceneState();
+        resetShowState();
         setCurrentScene(9);
     }
 };
