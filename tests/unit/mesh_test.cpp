@@ -79,6 +79,11 @@ TEST(MeshFaceNormal, LargeSmallAndDegenerateFaces) {
         // cross (0, -2, 6): reduced (0, -1, 0) is too short, so the unreduced
         // cross << 8 is normalised: (0, -512, 1536) / 1619
         {"small face keeps its direction", {0, 0, 0, 0}, {2, 0, 0, 0}, {0, 3, 1, 0}, {0, -80, 127}},
+        // cross (0, -114, 3) reduces to (0, -15, 0), length 15: still small, so
+        // (0, -114, 3) << 8 is normalised
+        {"reduced length 15 is small", {0, 0, 0, 0}, {3, 0, 0, 0}, {0, 1, 38, 0}, {0, -128, 6}},
+        // cross (0, -114, 48) reduces to (0, -15, 6), length 16: normalised as reduced
+        {"reduced length 16 is not", {0, 0, 0, 0}, {3, 0, 0, 0}, {0, 16, 38, 0}, {0, -128, 96}},
         {"coincident corners", {5, 5, 5, 0}, {5, 5, 5, 0}, {5, 5, 5, 0}, {0, 0, 0}},
         {"corners on a line", {0, 0, 0, 0}, {10, 10, 10, 0}, {20, 20, 20, 0}, {0, 0, 0}},
     };
@@ -110,6 +115,27 @@ TEST(MeshMergeNormals, FlatNeighboursAgreeRightAnglesAndCornerNeighboursStayApar
         {{0, 0, 0, 0}, {300, 0, 0, 0}, {0, 300, 0, 0}, {-300, 0, 30, 0}, {0, -300, 0, 0}}, {{0, 1, 2, 0}, {0, 3, 4, 0}});
     meshLoad(&m, touching.data());
     EXPECT_FALSE(sameVec(m.faces[1].normal, m.faces[2].normal));
+}
+
+// A floor (normal (0, 0, 127)) and a face hinged on its edge 0-1, steep
+// enough that the dot product of the normals is 9 (merged) or 8 (kept).
+TEST(MeshMergeNormals, NeighboursMergeOnlyAboveADotProductOf8) {
+    struct Case {
+        int16_t y, z;  // the hinged face's far corner (0, y, z)
+        Vec3i floor, hinged;
+    };
+    const Case cases[] = {
+        {-32, 389, {0, 63, 73}, {0, 63, 73}},   // (0, 127, 20): dot 9, halved sum
+        {-29, 390, {0, 0, 127}, {0, 127, 18}},  // dot 8: each keeps its own
+    };
+    Mesh& m = testMesh(0);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> blob =
+            makeBlob({{0, 0, 0, 0}, {400, 0, 0, 0}, {0, 400, 0, 0}, {0, c.y, c.z, 0}}, {{0, 1, 2, 0}, {0, 3, 1, 0}});
+        meshLoad(&m, blob.data());
+        EXPECT_TRUE(sameVec(m.faces[1].normal, c.floor)) << c.y << ", " << c.z;
+        EXPECT_TRUE(sameVec(m.faces[2].normal, c.hinged)) << c.y << ", " << c.z;
+    }
 }
 
 // Three faces hinged on the edge 0-1, with unmerged normals n1 = (0, 0, 127),

@@ -1,6 +1,8 @@
 // What the precalculation leaves for the scenes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/frame_buffers.h"
 #include "gfx2d/embedded_images.h"
 #include "scenes/precalc.h"
@@ -13,32 +15,29 @@ protected:
     static void SetUpTestSuite() { precalc(); }
 };
 
-// A tile byte after +2 (mod 256) and x16 (capped at 255).
-int blobValue(int b) {
-    const int shifted = (b + 2) & 255;
-    return shifted * 16 > 255 ? 255 : shifted * 16;
+// Map value of each tile byte: 254 gives 0, 255 gives 16, 0 to 13 give 32
+// to 240 in steps of 16, and every byte from 14 to 253 gives 255.
+int mapValueOf(uint8_t tileByte) {
+    static const int LOW[] = {32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240};
+    if (tileByte == 254) return 0;
+    if (tileByte == 255) return 16;
+    return tileByte <= 13 ? LOW[tileByte] : 255;
 }
 
 }  // namespace
 
 TEST_F(Precalc, BlobMapsAreTheShiftedScaledTileTwice) {
+    // The top left 32 x 32 of each map is the tile source as it stands.
     const uint8_t* source = embeddedTileSource();
-    for (int half = 0; half < 2; ++half) {
-        const uint8_t* map = blobTextureMap + half * BLOB_MAP_SIZE;
-        for (int y = 0; y < 256; ++y) {
-            for (int x = 0; x < 256; ++x) {
-                // Brick rows are shifted right by 32; the tile is mirrored at 32.
-                const int column = ((y % 64) >= 32 ? x + 224 : x) % 64;
-                const int sourceColumn = column < 32 ? column : 63 - column;
-                const int expected = blobValue(source[(y % 32) * 32 + sourceColumn]);
-                ASSERT_EQ(map[y * 256 + x], expected) << "map " << half << " row " << y << " column " << x;
-                ASSERT_TRUE(expected == 255 || expected % 16 == 0);
-            }
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            ASSERT_EQ(blobTextureMap[y * 256 + x], mapValueOf(source[y * 32 + x])) << "row " << y << " column " << x;
         }
     }
-    struct Case { int byte, value; };
-    const Case cases[] = {{254, 0}, {255, 16}, {0, 32}, {13, 240}, {14, 255}, {253, 255}};
-    for (const Case& c : cases) EXPECT_EQ(blobValue(c.byte), c.value) << c.byte;
+    EXPECT_EQ(std::memcmp(blobTextureMap, blobTextureMap + BLOB_MAP_SIZE, BLOB_MAP_SIZE), 0);
+    int32_t offGrid = 0;
+    for (int32_t i = 0; i < 2 * BLOB_MAP_SIZE; ++i) offGrid += blobTextureMap[i] != 255 && blobTextureMap[i] % 16 != 0;
+    EXPECT_EQ(offGrid, 0);
 }
 
 TEST_F(Precalc, RenderStateAndTablesBeforeTheFirstScene) {

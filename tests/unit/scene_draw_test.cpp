@@ -2,9 +2,12 @@
 // scenes 3 and 4 leave, the quarter-turn of scenes 4 and 5.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/frame_buffers.h"
+#include "engine3d/mesh_renderer.h"
+#include "engine3d/render_scratch.h"
 #include "gfx2d/embedded_images.h"
 #include "gfx2d/frame_effects.h"
 #include "gfx2d/colour_ramps.h"
@@ -14,6 +17,7 @@
 #include "scenes/scene_setup.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_draw.h"
+#include "mesh_fixture.h"
 
 namespace {
 
@@ -65,13 +69,56 @@ TEST_F(SceneDraw, Scene3HidesMaterial1AndEnvMapsMaterial0) {
     EXPECT_EQ(getClipYMax(), FRAME_HEIGHT - 1);
 }
 
-TEST_F(SceneDraw, Scene4LeavesItsFillModesAndRampC) {
-    setupScene(4, 0, 1);
-    drawScene(4, 35000);
-    const int32_t modes[] = {1, 2, 2, 6, 6, 2, 1};
-    for (int m = 0; m < 7; ++m) EXPECT_EQ(renderContext.fillModes[m], modes[m]) << m;
-    EXPECT_EQ(renderContext.colourRamp, RAMP_C);
-    EXPECT_EQ(renderContext.zMax, 2100);
+// What each scene's frame leaves in the render state and where it puts its
+// mesh. The show's meshes are swapped for probes of three vertices (the
+// origin, a point on x and one on y, different for each mesh) and no faces,
+// so the projected probe tells which mesh was drawn, its centre and its
+// shift. Depth planes, ramp and fill modes start from values no scene sets.
+TEST_F(SceneDraw, EachSceneLeavesItsRenderStateAndPlacesItsMesh) {
+    constexpr int32_t KEPT = 5;  // a fill mode no frame sets
+    struct Case {
+        uint32_t scene;
+        int32_t mesh, centreX, centreY, shift, zMin, zMax;
+        const uint16_t* ramp;
+        int32_t modes[7];
+    };
+    const Case cases[] = {
+        {5, 5, 200, 120, 10, -20000, 2100, RAMP_A, {KEPT, KEPT, KEPT, 6, 6, 2, KEPT}},
+        {4, 4, 200, 120, 10, -20000, 2100, RAMP_C, {1, 2, 2, 6, 6, 2, KEPT}},
+        {3, 4, 200, 120, 8, -1, 1, RAMP_B, {1, 7, KEPT, KEPT, KEPT, KEPT, KEPT}},
+        {8, 12, 160, 120, 7, -20000, 2200, RAMP_A, {KEPT, KEPT, KEPT, KEPT, KEPT, KEPT, KEPT}},
+        {9, 13, 240, 120, 7, -20000, 2200, RAMP_A, {KEPT, KEPT, KEPT, KEPT, KEPT, KEPT, KEPT}},
+    };
+    for (int32_t index : {4, 5, 12, 13}) {
+        const int16_t reach = static_cast<int16_t>(300 * index);
+        const std::vector<uint8_t> probe = makeBlob({{0, 0, 0, 0}, {reach, 0, 0, 0}, {0, reach, 0, 0}}, {});
+        meshLoad(&sceneMeshes[index], probe.data());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scene " + std::to_string(c.scene));
+        resetShowState();
+        setupScene(c.scene, 0, 1);
+        const int32_t zmin = -1, zmax = 1;
+        setDepthRange(&zmin, &zmax);
+        setColourRamp(RAMP_D);
+        for (int32_t m = 0; m < 7; ++m) setFillMode(KEPT, m);
+
+        drawScene(c.scene, 20000);
+        EXPECT_EQ(renderContext.zMin, c.zMin);
+        EXPECT_EQ(renderContext.zMax, c.zMax);
+        EXPECT_EQ(renderContext.colourRamp, c.ramp);
+        for (int32_t m = 0; m < 7; ++m) EXPECT_EQ(renderContext.fillModes[m], c.modes[m]) << "material " << m;
+
+        const std::vector<ProjectedVertex> drawn(renderScratch->projectedVertices + 1, renderScratch->projectedVertices + 4);
+        projectMeshVertices(&sceneMeshes[c.mesh], objectMatrices, c.centreX, c.centreY, 0, c.shift);
+        for (int32_t v = 0; v < 3; ++v) {
+            const ProjectedVertex& expected = renderScratch->projectedVertices[v + 1];
+            EXPECT_TRUE(drawn[v].x == expected.x && drawn[v].y == expected.y && drawn[v].z == expected.z)
+                << "vertex " << v + 1 << " at (" << drawn[v].x << ", " << drawn[v].y << "), expected ("
+                << expected.x << ", " << expected.y << ")";
+        }
+    }
+    buildSceneMeshes();
 }
 
 TEST_F(SceneDraw, Scenes4And5TiltObjects0To3AQuarterTurnAboutX) {

@@ -1,6 +1,7 @@
 // Aspect classes, screen/area rectangles and show length chosen at start-up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/screen_geometry.h"
@@ -52,6 +53,10 @@ TEST(ScreenGeometry, RangesIncludeLowerBoundAndExcludeUpper) {
         {1.77f, "16:9"}, {1.78f, "Default"}, {1.33f, "4:3"}, {1.34f, "Default"},
         {1.49f, "3:2"}, {1.51f, "Default"}, {1.6f, "16:10"}, {1.68f, "Default"},
         {1.84f, "76:41"}, {1.86f, "Default"}, {0.0f, "Default"}, {-1.5f, "Default"},
+        // The last value below each upper bound still belongs to the class.
+        {std::nextafter(1.78f, 0.0f), "16:9"}, {std::nextafter(1.34f, 0.0f), "4:3"},
+        {std::nextafter(1.51f, 0.0f), "3:2"}, {std::nextafter(1.68f, 0.0f), "16:10"},
+        {std::nextafter(1.86f, 0.0f), "76:41"},
     };
     for (const RatioCase& c : cases) {
         EXPECT_STREQ(chooseScreenGeometry(c.ratio, 1000, 600).className, c.className) << c.ratio;

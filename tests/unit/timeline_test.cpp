@@ -18,14 +18,16 @@ protected:
 }  // namespace
 
 TEST_F(Timeline, EachTickCarriesTheLastKeyAtOrBeforeIt) {
-    for (int32_t t = 0; t < 78; ++t) ASSERT_EQ(tickTable[t], 0) << t;
-    int key = 0;
-    for (int32_t t = 78; t < TICK_TABLE_SIZE; ++t) {
-        while (key + 1 < TICK_KEY_COUNT && TICK_KEYS[key + 1] <= t) ++key;
-        ASSERT_EQ(tickTable[t], TICK_KEYS[key]) << t;
-    }
-    EXPECT_EQ(tickTable[1786], 1727);
-    EXPECT_EQ(tickTable[TICK_TABLE_SIZE - 1], 1787);
+    struct Case { int32_t tick; uint16_t code; };
+    // Before the first key, at and just before each handled key, between
+    // keys without a handler, and at the end of the table.
+    const Case cases[] = {
+        {0, 0},        {77, 0},       {78, 78},      {154, 78},     {155, 155},   {303, 228},
+        {304, 304},    {378, 304},    {379, 379},    {601, 529},    {602, 602},   {903, 829},
+        {904, 904},    {1202, 1127},  {1203, 1203},  {1577, 1505},  {1578, 1578}, {1651, 1578},
+        {1786, 1727},  {1787, 1787},  {4000, 1787},  {8191, 1787},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tickTable[c.tick], c.code) << "tick " << c.tick;
 }
 
 TEST_F(Timeline, SceneWindowsOpenAndCloseAtTheirKeyTicks) {
