@@ -9,20 +9,25 @@ static_assert(PICTURE_TEXTURE_S * 512 == FRAME_WIDTH && PICTURE_TEXTURE_T * 512 
               "the quad shows exactly the frame's shown pixels");
 
 ViewportRect screenViewport(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
-                            int32_t areaHeight) {
+                            int32_t areaHeight, AreaPlacement placement) {
     // Integer division truncates toward zero, also for an area wider than
     // the screen.
     const int32_t offsetX = (screenWidth - areaWidth) / 2;
     const int32_t offsetY = (screenHeight - areaHeight) / 2;
+    if (placement == AreaPlacement::Centred) {
+        return ViewportRect{offsetX, offsetY, areaWidth, areaHeight};
+    }
     return ViewportRect{offsetX, offsetY, areaWidth + offsetX, areaHeight + offsetY};
 }
 
 ScreenQuad screenQuad(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
-                      int32_t areaHeight) {
+                      int32_t areaHeight, AreaPlacement placement) {
     // One pixel outside the offsets, so that with zero offsets the quad runs
     // from (-1, -1) and no edge row or column of the viewport stays unfilled.
-    const int32_t left = (screenWidth - areaWidth) / 2 - 1;
-    const int32_t top = (screenHeight - areaHeight) / 2 - 1;
+    // A centred area has its own viewport, so its offsets are zero here.
+    const bool centred = placement == AreaPlacement::Centred;
+    const int32_t left = (centred ? 0 : (screenWidth - areaWidth) / 2) - 1;
+    const int32_t top = (centred ? 0 : (screenHeight - areaHeight) / 2) - 1;
     const int16_t w = static_cast<int16_t>(areaWidth);
     const int16_t h = static_cast<int16_t>(areaHeight);
     const int16_t l = static_cast<int16_t>(left);

@@ -6,10 +6,21 @@ struct ViewportRect {
     int32_t x, y, width, height;
 };
 
-// The area centred in the screen rectangle. The width and height handed to
-// glViewport include the offsets; the quad below is drawn for exactly this.
+// How the area is placed in the screen rectangle. The offsets are half the
+// differences of their sizes, truncated toward zero.
+enum class AreaPlacement : uint8_t {
+    // The viewport's width and height include the offsets and the quad
+    // starts one pixel before them: the sizes of the aspect table are shown
+    // this way. With offsets the picture comes out a little smaller than the
+    // area and nearer the far edge of each axis.
+    WithOffsets,
+    // The area itself at the offsets: viewport and quad of a screen of the
+    // area's own size, moved there. The sizes fitted to a display use it.
+    Centred,
+};
+
 ViewportRect screenViewport(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
-                            int32_t areaHeight);
+                            int32_t areaHeight, AreaPlacement placement);
 
 // Four corners, numbered 0..3 as (area w, area h), (area w, top),
 // (left, top), (left, area h), in the orthographic space of begin2D.
@@ -23,7 +34,7 @@ constexpr float PICTURE_TEXTURE_S = 0.78125f;      // 400 / 512
 constexpr float PICTURE_TEXTURE_T = 0.439453125f;  // 225 / 512
 
 ScreenQuad screenQuad(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
-                      int32_t areaHeight);
+                      int32_t areaHeight, AreaPlacement placement);
 
 struct FrustumBounds {
     float left, right, bottom, top;

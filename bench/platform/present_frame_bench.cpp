@@ -22,7 +22,7 @@ bool displayReady() {
         c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, 0.0f);
         const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
         return setupDisplay(PresentLayout{g.screenWidth, g.screenHeight, g.areaWidth, g.areaHeight,
-                                          c.renderWidth, c.visibleRows});
+                                          g.placement, c.renderWidth, c.visibleRows});
     }();
     return ready;
 }

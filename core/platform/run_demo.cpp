@@ -19,7 +19,7 @@ namespace {
 
 int32_t durationMs = 0;
 
-void applyScreenGeometry() {
+AreaPlacement applyScreenGeometry() {
     ScreenConfig& c = screenConfig;
     c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, c.aspectRatio);
     const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
@@ -28,6 +28,7 @@ void applyScreenGeometry() {
     c.screenHeight = g.screenHeight;
     c.areaWidth = g.areaWidth;
     c.areaHeight = g.areaHeight;
+    return g.placement;
 }
 
 void clearPresentBuffer() {
@@ -60,12 +61,12 @@ int runDemo() {
     printNumber(c.displayWidth);
     printNumber(c.displayHeight);
     printLine("...");
-    applyScreenGeometry();
+    const AreaPlacement placement = applyScreenGeometry();
     clearPresentBuffer();
 
     printLine("Here we go...");
     if (!setupDisplay(PresentLayout{c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight,
-                                    c.renderWidth, c.visibleRows})) {
+                                    placement, c.renderWidth, c.visibleRows})) {
         printErrorLine("cannot set up OpenGL ES on the display: " + displayFailureReason());
         return 1;
     }

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "display/screen_quad.h"
+
 // Where the picture goes on the display, in display pixels, and which part
 // of the presented buffer is the picture.
 struct PresentLayout {
     int32_t screenWidth, screenHeight;  // rectangle the picture area is centred in
     int32_t areaWidth, areaHeight;      // the picture area
+    AreaPlacement placement;            // how the area sits in the rectangle
     int32_t pictureWidth;               // words of each buffer row shown
     int32_t visibleRows;                // buffer rows shown
 };

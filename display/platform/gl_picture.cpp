@@ -47,7 +47,8 @@ void end2D() {
 
 void setUpGlState(const PresentLayout& layout) {
     const ViewportRect v =
-        screenViewport(layout.screenWidth, layout.screenHeight, layout.areaWidth, layout.areaHeight);
+        screenViewport(layout.screenWidth, layout.screenHeight, layout.areaWidth, layout.areaHeight,
+                       layout.placement);
     glViewport(v.x, v.y, v.width, v.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -89,7 +90,8 @@ void uploadScreenTexture(GLuint texture, int32_t size, const uint8_t* image) {
 void drawScreenQuad(const PresentLayout& layout, GLuint texture, float alpha) {
     QuadArrays& q = quadArrays;
     const ScreenQuad quad =
-        screenQuad(layout.screenWidth, layout.screenHeight, layout.areaWidth, layout.areaHeight);
+        screenQuad(layout.screenWidth, layout.screenHeight, layout.areaWidth, layout.areaHeight,
+                   layout.placement);
     for (int i = 0; i < 8; ++i) {
         q.vertices[i] = quad.vertices[i];
         q.texCoords[i] = quad.texCoords[i];

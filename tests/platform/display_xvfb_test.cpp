@@ -127,7 +127,8 @@ protected:
         ASSERT_EQ(width, SCREEN_W);
         ASSERT_EQ(height, SCREEN_H);
         // The 4:3 geometry: screen 800 x 600, area 800 x 450.
-        ASSERT_TRUE(setupDisplay(PresentLayout{800, 600, 800, 450, 400, 225}))
+        ASSERT_TRUE(setupDisplay(
+            PresentLayout{800, 600, 800, 450, AreaPlacement::WithOffsets, 400, 225}))
             << displayFailureReason();
     }
     static void TearDownTestSuite() {
