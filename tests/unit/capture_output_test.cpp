@@ -77,7 +77,8 @@ TEST(CaptureOutput, PngDecodesToTheWidenedPixels) {
     uint32_t rgba[8];
     for (int i = 0; i < 8; ++i) rgba[i] = rgb565ToRgba(colours[i]);
     std::string error;
-    ASSERT_TRUE(writePngFrame(dir.path + "/f.png", rgba, 4, 2, error)) << error;
+    std::vector<uint8_t> scratch;
+    ASSERT_TRUE(writePngFrame(dir.path + "/f.png", rgba, 4, 2, scratch, 0, error)) << error;
     const std::vector<uint8_t> png = readFile(dir.path + "/f.png");
     int w = 0, h = 0, n = 0;
     uint8_t* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);

@@ -5,11 +5,20 @@
 #include <cstring>
 
 const char* const CAPTURE_USAGE =
-    "usage: cathode-capture [--raw DIR] [--png DIR] [--wav FILE] [--frames N] [--step MS]\n"
+    "usage: cathode-capture [--video FILE [--size WxH] [--scale nearest|smooth] [--sound-offset MS]]\n"
+    "                       [--raw DIR] [--png DIR [--jobs N]] [--wav FILE] [--frames N] [--step MS]\n"
     "                       [--only K1,K2,...]\n"
+    "  --video FILE  encode the show with its sound into FILE through ffmpeg\n"
+    "                (H.264 and AAC; the container follows FILE's extension)\n"
+    "  --size WxH    the video's picture size (default 1920x1080, even numbers);\n"
+    "                the picture keeps its 16:9 shape, with black bars if needed\n"
+    "  --scale MODE  nearest (default): crisp pixels; smooth: filtered as on screen\n"
+    "  --sound-offset MS  music start after the first picture (default: as the\n"
+    "                live demo, 514 ms after the show's clock starts)\n"
     "  --raw DIR     write each 400 x 227 frame buffer as DIR/frame_NNNNN.rgb565\n"
     "                (little-endian RGB565)\n"
     "  --png DIR     write each visible 400 x 225 picture as DIR/frame_NNNNN.png\n"
+    "  --jobs N      PNG files encoded at once (default: one per processor)\n"
     "  --wav FILE    write the sound as played (44100 Hz, stereo, 16 bits)\n"
     "  --frames N    draw frames 1..N (default: the whole show)\n"
     "  --step MS     show time between frames (default 20)\n"
@@ -50,26 +59,78 @@ bool parseList(const std::string& text, std::vector<int32_t>& out) {
     return true;
 }
 
+// A decimal with an optional minus sign, |v| <= limit.
+bool parseSigned(const char* text, int32_t limit, int32_t& out) {
+    const bool negative = *text == '-';
+    const char* digits = negative ? text + 1 : text;
+    if (!*digits) return false;
+    int64_t v = 0;
+    for (const char* p = digits; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+        if (v > limit) return false;
+    }
+    out = static_cast<int32_t>(negative ? -v : v);
+    return true;
+}
+
+// WxH with both sides even and in [MIN_VIDEO_SIDE, MAX_VIDEO_SIDE]: the
+// encoder's 4:2:0 colour planes need even sides.
+bool parseSize(const std::string& text, int32_t& width, int32_t& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int32_t w, h;
+    if (!parsePositive(text.substr(0, x).c_str(), w) || !parsePositive(text.substr(x + 1).c_str(), h)) return false;
+    for (int32_t side : {w, h}) {
+        if (side < MIN_VIDEO_SIDE || side > MAX_VIDEO_SIDE || side % 2 != 0) return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 CaptureOptionsResult failure(const std::string& error) { return {false, error, {}}; }
 
 }  // namespace
 
 CaptureOptionsResult parseCaptureOptions(int argc, const char* const* argv) {
     CaptureOptions o;
+    bool sizeGiven = false;
+    bool scaleGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h") {
             o.help = true;
             continue;
         }
-        const bool takesValue = name == "--raw" || name == "--png" || name == "--wav" ||
-                                name == "--frames" || name == "--step" || name == "--only";
+        const bool takesValue = name == "--raw" || name == "--png" || name == "--wav" || name == "--video" ||
+                                name == "--frames" || name == "--step" || name == "--only" || name == "--size" ||
+                                name == "--scale" || name == "--sound-offset" || name == "--jobs";
         if (!takesValue) return failure("unknown option '" + name + "'");
         if (i + 1 >= argc) return failure("option " + name + " needs a value");
         const char* value = argv[++i];
-        if (name == "--raw" || name == "--png" || name == "--wav") {
+        if (name == "--raw" || name == "--png" || name == "--wav" || name == "--video") {
             if (!*value) return failure("option " + name + " needs a non-empty path");
-            (name == "--raw" ? o.rawDir : name == "--png" ? o.pngDir : o.wavPath) = value;
+            (name == "--raw" ? o.rawDir : name == "--png" ? o.pngDir : name == "--wav" ? o.wavPath : o.videoPath) = value;
+        } else if (name == "--size") {
+            if (!parseSize(value, o.videoWidth, o.videoHeight)) {
+                return failure("--size needs WIDTHxHEIGHT in even numbers from 16 to 8192, not '" + std::string(value) + "'");
+            }
+            sizeGiven = true;
+        } else if (name == "--scale") {
+            const std::string mode = value;
+            if (mode != "nearest" && mode != "smooth") return failure("--scale needs nearest or smooth, not '" + mode + "'");
+            o.scale = mode == "nearest" ? VideoScale::Nearest : VideoScale::Smooth;
+            scaleGiven = true;
+        } else if (name == "--sound-offset") {
+            if (!parseSigned(value, MAX_SOUND_OFFSET_MS, o.soundOffsetMs)) {
+                return failure("--sound-offset needs whole milliseconds from -60000 to 60000, not '" + std::string(value) + "'");
+            }
+            o.soundOffsetGiven = true;
+        } else if (name == "--jobs") {
+            if (!parsePositive(value, o.pngJobs) || o.pngJobs > MAX_PNG_JOBS) {
+                return failure("--jobs needs a whole number from 1 to 64, not '" + std::string(value) + "'");
+            }
         } else if (name == "--frames") {
             if (!parsePositive(value, o.frames)) return failure("--frames needs a whole number of at least 1, not '" + std::string(value) + "'");
         } else if (name == "--step") {
@@ -84,6 +145,15 @@ CaptureOptionsResult parseCaptureOptions(int argc, const char* const* argv) {
     if (o.frames > 0 && !o.only.empty() && o.only.back() > o.frames) {
         return failure("--only asks for frame " + std::to_string(o.only.back()) + " beyond --frames " + std::to_string(o.frames));
     }
+    if (o.videoPath.empty()) {
+        if (sizeGiven || scaleGiven || o.soundOffsetGiven) {
+            return failure(std::string(sizeGiven ? "--size" : scaleGiven ? "--scale" : "--sound-offset") +
+                           " applies to --video only");
+        }
+    } else if (!o.only.empty()) {
+        return failure("--only cannot be used with --video, which takes every frame");
+    }
+    if (o.pngJobs > 0 && o.pngDir.empty()) return failure("--jobs applies to --png only");
     return {true, "", o};
 }
 

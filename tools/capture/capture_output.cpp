@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <vector>
 
 #include <stb/stb_image_write.h>
@@ -43,26 +45,41 @@ bool checkOutputDirectory(const std::string& dir, std::string& error) {
 
 namespace {
 
-// Temporary files being written (slot 0 frames, slot 1 the sound), for the
-// signal handler; an empty name is a free slot.
+// The signal handler reads these: a slot's name counts only while its flag
+// is set, and the flag is set after the name is complete.
 constexpr size_t TEMPORARY_NAME_SIZE = 4096;
-char pendingTemporaries[2][TEMPORARY_NAME_SIZE];
-
-void notePending(int slot, const std::string& temporary) {
-    pendingTemporaries[slot][0] = '\0';
-    if (temporary.size() < TEMPORARY_NAME_SIZE) {
-        std::memcpy(pendingTemporaries[slot], temporary.c_str(), temporary.size() + 1);
-    }
-}
-
-void clearPending(int slot) { pendingTemporaries[slot][0] = '\0'; }
+constexpr int PENDING_SLOTS = PENDING_VIDEO + 1;
+char pendingTemporaries[PENDING_SLOTS][TEMPORARY_NAME_SIZE];
+std::atomic<bool> pendingInUse[PENDING_SLOTS];
+std::atomic<int> pendingProcess{0};
 
 void removePendingAndExit(int signal) {
-    for (const char* name : pendingTemporaries) {
-        if (name[0]) unlink(name);
+    const int pid = pendingProcess.load();
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    for (int slot = 0; slot < PENDING_SLOTS; ++slot) {
+        if (pendingInUse[slot].load()) unlink(pendingTemporaries[slot]);
     }
     _exit(128 + signal);
 }
+
+}  // namespace
+
+void notePendingFile(int slot, const std::string& temporary) {
+    pendingInUse[slot].store(false);
+    if (temporary.size() < TEMPORARY_NAME_SIZE) {
+        std::memcpy(pendingTemporaries[slot], temporary.c_str(), temporary.size() + 1);
+        pendingInUse[slot].store(true);
+    }
+}
+
+void clearPendingFile(int slot) { pendingInUse[slot].store(false); }
+
+void notePendingProcess(int pid) { pendingProcess.store(pid); }
+
+void clearPendingProcess() { pendingProcess.store(0); }
 
 std::string temporaryPathFor(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -71,14 +88,13 @@ std::string temporaryPathFor(const std::string& path) {
     return dir + "." + name + ".part";
 }
 
-}  // namespace
-
-bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
+bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error,
+                         int slot) {
     const std::string temporary = temporaryPathFor(path);
-    notePending(0, temporary);
+    notePendingFile(slot, temporary);
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) {
-        clearPending(0);
+        clearPendingFile(slot);
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -96,7 +112,7 @@ bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t si
         std::remove(temporary.c_str());
         error = "cannot write " + path + ": " + std::strerror(savedErrno);
     }
-    clearPending(0);
+    clearPendingFile(slot);
     return ok;
 }
 
@@ -125,14 +141,13 @@ void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }  // namespace
 
 bool writePngFrame(const std::string& path, const uint32_t* rgba, int32_t width, int32_t rows,
-                   std::string& error) {
-    static std::vector<uint8_t> png;
-    png.clear();
-    if (!stbi_write_png_to_func(appendToBuffer, &png, width, rows, 4, rgba, width * 4)) {
+                   std::vector<uint8_t>& scratch, int slot, std::string& error) {
+    scratch.clear();
+    if (!stbi_write_png_to_func(appendToBuffer, &scratch, width, rows, 4, rgba, width * 4)) {
         error = "cannot encode " + path;
         return false;
     }
-    return writeFileAtomically(path, png.data(), png.size(), error);
+    return writeFileAtomically(path, scratch.data(), scratch.size(), error, slot);
 }
 
 namespace {
@@ -172,10 +187,10 @@ bool wavFailed(WavWriter& wav, std::string& error) {
 
 bool openWav(WavWriter& wav, const std::string& path, int32_t sampleRate, std::string& error) {
     wav = {path, temporaryPathFor(path), nullptr, 0, sampleRate};
-    notePending(1, wav.temporary);
+    notePendingFile(PENDING_SOUND, wav.temporary);
     FILE* f = std::fopen(wav.temporary.c_str(), "wb");
     if (!f) {
-        clearPending(1);
+        clearPendingFile(PENDING_SOUND);
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -223,10 +238,10 @@ bool finishWav(WavWriter& wav, std::string& error) {
     if (std::fclose(f) != 0 || std::rename(wav.temporary.c_str(), wav.path.c_str()) != 0) {
         error = "cannot write " + wav.path + ": " + std::strerror(errno);
         std::remove(wav.temporary.c_str());
-        clearPending(1);
+        clearPendingFile(PENDING_SOUND);
         return false;
     }
-    clearPending(1);
+    clearPendingFile(PENDING_SOUND);
     return true;
 }
 
@@ -234,7 +249,7 @@ void abandonWav(WavWriter& wav) {
     if (wav.file) std::fclose(static_cast<FILE*>(wav.file));
     wav.file = nullptr;
     std::remove(wav.temporary.c_str());
-    clearPending(1);
+    clearPendingFile(PENDING_SOUND);
 }
 
 void removePartialFilesOnSignal() {
@@ -244,9 +259,9 @@ void removePartialFilesOnSignal() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-CaptureProgress startProgress(int32_t totalFrames) {
+CaptureProgress startProgress(int32_t totalFrames, int32_t stepMs) {
     const int64_t now = clockMs();
-    return {isatty(STDERR_FILENO) == 1, totalFrames, now, now};
+    return {isatty(STDERR_FILENO) == 1, totalFrames, now, now, stepMs};
 }
 
 namespace {
@@ -255,8 +270,11 @@ void printProgress(const CaptureProgress& p, int32_t done, int64_t now, const ch
     const int64_t elapsed = now - p.startMs;
     const double fps = elapsed > 0 ? done * 1000.0 / elapsed : 0.0;
     const int percent = p.total > 0 ? static_cast<int>(static_cast<int64_t>(done) * 100 / p.total) : 100;
-    std::fprintf(stderr, "\rframe %d/%d (%d%%), %.0f frames/s%s", static_cast<int>(done),
-                 static_cast<int>(p.total), percent, fps, end);
+    const double speed = fps * p.stepMs / 1000.0;  // show seconds per real second
+    const int left = fps > 0 ? static_cast<int>((p.total - done) / fps + 0.5) : 0;
+    // Trailing spaces wipe the rest of a longer previous line.
+    std::fprintf(stderr, "\rframe %d/%d (%d%%), %.0f frames/s (%.2fx), %d:%02d left   %s", static_cast<int>(done),
+                 static_cast<int>(p.total), percent, fps, speed, left / 60, left % 60, end);
     std::fflush(stderr);
 }
 

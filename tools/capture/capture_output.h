@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "tools/capture/capture_options.h"
 
 // DIR/frame_NNNNN.EXT with k in at least five digits.
 std::string captureFramePath(const std::string& dir, int32_t k, const char* extension);
@@ -10,18 +13,33 @@ std::string captureFramePath(const std::string& dir, int32_t k, const char* exte
 // sets error to a one-line reason otherwise.
 bool checkOutputDirectory(const std::string& dir, std::string& error);
 
+// Files being written that a signal removes, one slot per writer: the PNG
+// writers (0 .. MAX_PNG_JOBS - 1, 0 also for raw frames), the sound, the video.
+constexpr int PENDING_SOUND = MAX_PNG_JOBS;
+constexpr int PENDING_VIDEO = MAX_PNG_JOBS + 1;
+void notePendingFile(int slot, const std::string& temporary);
+void clearPendingFile(int slot);
+// The encoder process, killed (and waited for) before the files go.
+void notePendingProcess(int pid);
+void clearPendingProcess();
+
+// path's temporary name while it is written: DIR/.NAME.part
+std::string temporaryPathFor(const std::string& path);
+
 // Writes size bytes to path through a temporary file in the same directory
 // that is renamed over path once complete, so a failed write leaves no
 // partial file behind. Sets error on failure.
-bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error);
+bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error,
+                         int slot = 0);
 
 // The whole frame buffer (400 x 227) as little-endian RGB565.
 bool writeRawFrame(const std::string& path, const uint16_t* frame, int32_t pixels, std::string& error);
 
 // The visible rows of the picture, widened as for presentation, as an RGBA
-// PNG. rgba holds width x rows words (bytes R, G, B, A in memory).
+// PNG. rgba holds width x rows words (bytes R, G, B, A in memory); the file
+// is encoded into scratch and written through pending slot `slot`.
 bool writePngFrame(const std::string& path, const uint32_t* rgba, int32_t width, int32_t rows,
-                   std::string& error);
+                   std::vector<uint8_t>& scratch, int slot, std::string& error);
 
 // A 16-bit stereo PCM WAV file written in pieces into a temporary file that
 // takes its name only when finished; abandoned, it is removed.
@@ -50,7 +68,8 @@ struct CaptureProgress {
     int32_t total;
     int64_t startMs;
     int64_t lastShownMs;
+    int32_t stepMs;  // show time per frame, for the speed against real time
 };
-CaptureProgress startProgress(int32_t totalFrames);
+CaptureProgress startProgress(int32_t totalFrames, int32_t stepMs);
 void showProgress(CaptureProgress& progress, int32_t framesDone);
 void finishProgress(CaptureProgress& progress, int32_t framesDone);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "audio/music_playback.h"
 #include "base/frame_buffers.h"
@@ -12,12 +13,18 @@
 #include "scenes/precalc.h"
 #include "tools/capture/capture_output.h"
 #include "tools/capture/capture_sound.h"
+#include "tools/capture/capture_video.h"
 
 namespace {
 
 int fail(const std::string& reason) {
     std::fprintf(stderr, "cathode-capture: %s\n", reason.c_str());
     return 1;
+}
+
+int failAndAbandon(VideoOutput* video, const std::string& reason) {
+    if (video) abandonVideo(*video);
+    return fail(reason);
 }
 
 std::string parentDirectory(const std::string& path) {
@@ -42,6 +49,7 @@ int runCapture(const CaptureOptions& o) {
     preparePlayback();
     bool decoded = false;
     const int32_t durationMs = unpackShowMusic(decoded);
+    const PlaybackMark musicStart = markPlayback();
     beginShow();
 
     const int32_t frames = o.frames > 0 ? o.frames : framesForDuration(durationMs, o.stepMs);
@@ -53,26 +61,33 @@ int runCapture(const CaptureOptions& o) {
         return fail("the show at --step " + std::to_string(o.stepMs) + " goes beyond the 32-bit show clock");
     }
 
-    CaptureProgress progress = startProgress(frames);
+    static VideoOutput video;  // large, and kept in place for the encoder
+    const bool toVideo = !o.videoPath.empty();
+    if (toVideo && !openVideo(video, o, frames, error)) return fail(error);
+    std::vector<uint8_t> pngScratch;
+
+    CaptureProgress progress = startProgress(frames, o.stepMs);
     for (int32_t k = 1; k <= frames; ++k) {
         drawShowFrame(k * o.stepMs, o.stepMs);
+        if (toVideo || (!o.pngDir.empty() && frameSelected(o, k))) convertFrameToRGBA(PresentBuffer);
+        if (toVideo && !addVideoFrame(video, PresentBuffer, error)) return fail(error);
         if (frameSelected(o, k)) {
             if (!o.rawDir.empty() &&
                 !writeRawFrame(captureFramePath(o.rawDir, k, "rgb565"), FrameBuffer, FRAME_PIXELS, error)) {
-                return fail(error);
+                return failAndAbandon(toVideo ? &video : nullptr, error);
             }
-            if (!o.pngDir.empty()) {
-                convertFrameToRGBA(PresentBuffer);
-                if (!writePngFrame(captureFramePath(o.pngDir, k, "png"), PresentBuffer, FRAME_WIDTH,
-                                   screenConfig.visibleRows, error)) {
-                    return fail(error);
-                }
+            if (!o.pngDir.empty() && !writePngFrame(captureFramePath(o.pngDir, k, "png"), PresentBuffer,
+                                                    FRAME_WIDTH, screenConfig.visibleRows, pngScratch, 0, error)) {
+                return failAndAbandon(toVideo ? &video : nullptr, error);
             }
         }
         showProgress(progress, k);
     }
     finishProgress(progress, frames);
+    if (toVideo && !finishVideo(video, error)) return fail(error);
 
+    rewindPlayback(musicStart);
     if (!o.wavPath.empty() && !writeShowSound(o.wavPath, error)) return fail(error);
+    if (toVideo) std::printf("cathode-capture: wrote %s\n", videoSummary(video).c_str());
     return 0;
 }
