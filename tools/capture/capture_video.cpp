@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/screen_config.h"
+#include "audio/music_decoder.h"
+#include "base/frame_buffers.h"
+#include "base/screen_config.h"
 #include "tools/capture/capture_output.h"
 #include "tools/capture/encoder_command.h"
 
