@@ -1,7 +1,8 @@
 # End-to-end checks of cathode-capture, run by CTest:
 #   cmake -DCAPTURE=<exe> [-DEMULATOR=<runner>] -DWORK=<scratch dir> -DMODE=<mode>
 #         [-DGOLDEN=<hash file>] -P capture_checks.cmake
-# MODE errors       bad options and destinations fail with a reason and leave no files
+# MODE errors       bad options and destinations, a missing or failing encoder: each
+#                   fails with a reason and leaves no files
 # MODE determinism  two captures agree, and --only writes the frames of a full run
 # MODE golden       the raw frames listed in GOLDEN hash to the committed values
 # MODE whole        the whole show, drawn to its last frame with no files written
@@ -51,7 +52,29 @@ if(MODE STREQUAL "errors")
   expect_failure("not a directory" --raw ${WORK}/plain --frames 1)
   expect_failure("beyond --frames 3" --raw ${WORK} --frames 3 --only 4)
   expect_failure("but the show has" --raw ${WORK} --only 99999)
-  file(GLOB left ${WORK}/*)
+  expect_failure("--size needs" --video ${WORK}/v.mp4 --size 1921x1080)
+  expect_failure("--only cannot be used with --video" --video ${WORK}/v.mp4 --only 3)
+  expect_failure("cannot use ${WORK}/missing" --video ${WORK}/missing/v.mp4 --frames 1)
+  expect_failure("is a directory" --video ${WORK} --frames 1)
+  # The encoder looked up in a PATH without it, then one that refuses the
+  # job: its last line is the reason.
+  if(EMULATOR)
+    find_program(EMULATOR_PATH ${EMULATOR} REQUIRED)
+    set(EMULATOR ${EMULATOR_PATH})
+  endif()
+  set(bin ${WORK}-bin)
+  file(REMOVE_RECURSE ${bin})
+  file(MAKE_DIRECTORY ${bin})
+  set(path $ENV{PATH})
+  set(ENV{PATH} ${bin})
+  expect_failure("cannot find ffmpeg, which makes the video (install Debian's ffmpeg package)"
+                 --video ${WORK}/v.mp4 --frames 2)
+  file(WRITE ${bin}/ffmpeg "#!/bin/sh\necho 'a warning' >&2\necho \"Unknown encoder 'libx264'\" >&2\nexit 1\n")
+  file(CHMOD ${bin}/ffmpeg PERMISSIONS OWNER_READ OWNER_EXECUTE OWNER_WRITE)
+  expect_failure("ffmpeg failed: Unknown encoder 'libx264'" --video ${WORK}/v.mp4 --frames 2)
+  set(ENV{PATH} "${path}")
+  file(REMOVE_RECURSE ${bin})
+  file(GLOB left LIST_DIRECTORIES true ${WORK}/* ${WORK}/.*)
   if(NOT left STREQUAL "${WORK}/plain")
     message(FATAL_ERROR "failed captures left files behind: ${left}")
   endif()

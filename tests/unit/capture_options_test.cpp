@@ -33,6 +33,28 @@ TEST(CaptureOptions, ReadsEveryOption) {
     EXPECT_EQ(d.options.stepMs, 20);
     EXPECT_EQ(d.options.frames, 0);
     EXPECT_TRUE(frameSelected(d.options, 12345));
+    EXPECT_TRUE(d.options.videoPath.empty());
+}
+
+TEST(CaptureOptions, ReadsVideoOptions) {
+    const CaptureOptionsResult r = parse({"--video", "-odd.mp4", "--size", "3840x2160", "--scale", "smooth",
+                                          "--sound-offset", "-250", "--png", "p", "--jobs", "3"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.videoPath, "-odd.mp4");
+    EXPECT_EQ(r.options.videoWidth, 3840);
+    EXPECT_EQ(r.options.videoHeight, 2160);
+    EXPECT_EQ(r.options.scale, VideoScale::Smooth);
+    EXPECT_TRUE(r.options.soundOffsetGiven);
+    EXPECT_EQ(r.options.soundOffsetMs, -250);
+    EXPECT_EQ(r.options.pngJobs, 3);
+
+    const CaptureOptionsResult d = parse({"--video", "v.mp4"});
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.options.videoWidth, 1920);
+    EXPECT_EQ(d.options.videoHeight, 1080);
+    EXPECT_EQ(d.options.scale, VideoScale::Nearest);
+    EXPECT_FALSE(d.options.soundOffsetGiven);
+    EXPECT_EQ(parse({"--video", "v.mp4", "--sound-offset", "0"}).options.soundOffsetMs, 0);
 }
 
 TEST(CaptureOptions, RejectsBadOptionsWithAReason) {
@@ -52,6 +74,18 @@ TEST(CaptureOptions, RejectsBadOptionsWithAReason) {
         {{"--only", "5,"}, "--only needs"},
         {{"--frames", "10", "--only", "3,11"}, "frame 11 beyond --frames 10"},
         {{"--frames", "2000000", "--step", "2000"}, "32-bit show clock"},
+        {{"--video", "v.mp4", "--size", "1921x1080"}, "--size needs"},
+        {{"--video", "v.mp4", "--size", "1920x"}, "--size needs"},
+        {{"--video", "v.mp4", "--size", "8194x4320"}, "--size needs"},
+        {{"--video", "v.mp4", "--size", "14x14"}, "--size needs"},
+        {{"--video", "v.mp4", "--scale", "cubic"}, "--scale needs"},
+        {{"--video", "v.mp4", "--sound-offset", "60001"}, "--sound-offset needs"},
+        {{"--video", "v.mp4", "--sound-offset", "-"}, "--sound-offset needs"},
+        {{"--video", "v.mp4", "--only", "3"}, "--only cannot be used with --video"},
+        {{"--size", "640x360"}, "--size applies to --video only"},
+        {{"--sound-offset", "0"}, "--sound-offset applies to --video only"},
+        {{"--png", "p", "--jobs", "0"}, "--jobs needs"},
+        {{"--jobs", "2"}, "--jobs applies to --png only"},
     };
     for (const Case& c : cases) {
         const CaptureOptionsResult r = parse(c.args);

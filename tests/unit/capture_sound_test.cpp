@@ -83,3 +83,48 @@ TEST(CaptureSound, IsTheWholeDecodedMusicScaledByTheVolume) {
         ASSERT_EQ(sampleAt(wav, 2 * i + 1), right) << "frame " << i;
     }
 }
+
+TEST(CaptureSound, VideoTrackPlacesTheMusicAfterTheFirstPicture) {
+    struct Case { int32_t offsetMs; int64_t videoMs; SoundPlan plan; };
+    const Case cases[] = {
+        {494, 5000, {21785, 0, 220500}},  // 494 x 44.1 = 21785.4, toward zero
+        {0, 20, {0, 0, 882}},
+        {-100, 1000, {0, 4410, 44100}},
+    };
+    for (const Case& c : cases) {
+        const SoundPlan p = planVideoSound(c.offsetMs, c.videoMs, 44100);
+        EXPECT_EQ(p.silenceFrames, c.plan.silenceFrames) << c.offsetMs;
+        EXPECT_EQ(p.skipFrames, c.plan.skipFrames) << c.offsetMs;
+        EXPECT_EQ(p.totalFrames, c.plan.totalFrames) << c.offsetMs;
+    }
+}
+
+// 64 frames of music (two callback buffers): silence first, skipped music,
+// the cut at the video's end, the end of the music, read in odd pieces.
+TEST(CaptureSound, FeedGivesSilenceThenMusicUpToTheCut) {
+    struct Case { SoundPlan plan; int32_t silence, firstMusic, musicFrames; };
+    const Case cases[] = {
+        {{5, 0, 100}, 5, 0, 64},   // the music ends first
+        {{5, 0, 20}, 5, 0, 15},    // the video ends first
+        {{0, 40, 100}, 0, 40, 24}, // skipped into the second buffer
+        {{0, 0, -1}, 0, 0, 64},    // uncut
+    };
+    for (const Case& c : cases) {
+        preparePlayback();
+        for (int32_t i = 0; i < 64; ++i) {
+            musicBuffers.left[i] = static_cast<int16_t>(1000 + i);
+            musicBuffers.right[i] = static_cast<int16_t>(-1000 - i);
+        }
+        musicBuffers.playback.framesRemaining = 64;
+        SoundFeed feed = startSoundFeed(c.plan);
+        std::vector<int16_t> track;
+        int16_t piece[2 * 7];
+        while (const int32_t n = nextSound(feed, piece, 7)) track.insert(track.end(), piece, piece + 2 * n);
+        ASSERT_EQ(track.size(), 2u * (c.silence + c.musicFrames)) << c.plan.skipFrames << "/" << c.plan.totalFrames;
+        for (int32_t i = 0; i < c.silence + c.musicFrames; ++i) {
+            const int32_t m = c.firstMusic + i - c.silence;
+            EXPECT_EQ(track[2 * i], i < c.silence ? 0 : scaleSample(static_cast<int16_t>(1000 + m), MUSIC_VOLUME)) << i;
+            EXPECT_EQ(track[2 * i + 1], i < c.silence ? 0 : scaleSample(static_cast<int16_t>(-1000 - m), MUSIC_VOLUME)) << i;
+        }
+    }
+}

@@ -3,10 +3,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,12 +138,40 @@ bool waitForEncoder(EncoderProcess& e, std::string& error) {
     return false;
 }
 
+// The program's path through PATH, as the shell would find it; empty when
+// it is nowhere. Looked up here, not left to the spawn, so that a missing
+// program gets its own message on every system (an emulated spawn cannot
+// report a failed exec).
+std::string findProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        const std::string candidate = dir + "/" + name;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
 }  // namespace
 
 bool startEncoder(EncoderProcess& e, const std::vector<std::string>& argv, SoundFeed* feed, std::string& error) {
     std::memset(&e, 0, sizeof e);
     e.frames = e.sound = e.messages = -1;
     e.feed = feed;
+    const std::string program = findProgram(argv[0]);
+    if (program.empty()) {
+        error = "cannot find " + argv[0] + ", which makes the video (install Debian's " + ENCODER_PACKAGE + " package)";
+        return false;
+    }
     // A write to an encoder that died fails with EPIPE instead of ending
     // the capture.
     std::signal(SIGPIPE, SIG_IGN);
@@ -179,7 +209,7 @@ bool startEncoder(EncoderProcess& e, const std::vector<std::string>& argv, Sound
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     closeFd(frames[0]);
@@ -187,10 +217,7 @@ bool startEncoder(EncoderProcess& e, const std::vector<std::string>& argv, Sound
     closeFd(messages[1]);
     if (spawned != 0) {
         closeAll();
-        error = spawned == ENOENT
-                    ? std::string("cannot find ") + ENCODER_PROGRAM + ", which makes the video (install Debian's " +
-                          ENCODER_PACKAGE + " package)"
-                    : std::string("cannot start ") + ENCODER_PROGRAM + ": " + std::strerror(spawned);
+        error = "cannot start " + program + ": " + std::strerror(spawned);
         return false;
     }
     notePendingProcess(pid);

@@ -43,6 +43,7 @@ std::vector<AxisTap> axisTaps(int32_t srcSize, int32_t factor, int32_t dstSize) 
         tap.first = static_cast<int32_t>(t / factor);
         tap.second = static_cast<int32_t>(next / factor);
         tap.weight = tap.first == tap.second ? 0 : static_cast<int32_t>(weight);
+        if (tap.weight == 0) tap.second = tap.first;
     }
     return taps;
 }

@@ -13,7 +13,7 @@ struct PictureRect {
 PictureRect fitPicture(int32_t frameWidth, int32_t frameHeight, int32_t pictureWidth, int32_t pictureHeight);
 
 // One output coordinate's two source neighbours along an axis and the
-// second one's share in 1/256.
+// second one's share in 1/256 (with no share, second is first).
 struct AxisTap {
     int32_t first;
     int32_t second;
