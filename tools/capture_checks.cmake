@@ -3,7 +3,8 @@
 #         [-DGOLDEN=<hash file>] -P capture_checks.cmake
 # MODE errors       bad options and destinations, a missing or failing encoder: each
 #                   fails with a reason and leaves no files
-# MODE determinism  two captures agree, and --only writes the frames of a full run
+# MODE determinism  two captures agree, --only writes the frames of a full run, and
+#                   PNG files written on several threads equal those of one
 # MODE golden       the raw frames listed in GOLDEN hash to the committed values
 # MODE whole        the whole show, drawn to its last frame with no files written
 
@@ -99,6 +100,22 @@ elseif(MODE STREQUAL "determinism")
   list(LENGTH all count)
   if(NOT count EQUAL 60)
     message(FATAL_ERROR "a full run of 60 frames wrote ${count} raw frames")
+  endif()
+  file(MAKE_DIRECTORY ${WORK}/one ${WORK}/four)
+  expect_success(--png ${WORK}/one --frames 40 --jobs 1)
+  expect_success(--png ${WORK}/four --frames 40 --jobs 4)
+  file(GLOB pngs RELATIVE ${WORK}/one ${WORK}/one/*)
+  list(LENGTH pngs count)
+  if(NOT count EQUAL 40)
+    message(FATAL_ERROR "--png --frames 40 --jobs 1 wrote ${count} files")
+  endif()
+  foreach(name ${pngs})
+    expect_same(${WORK}/one/${name} ${WORK}/four/${name})
+  endforeach()
+  file(GLOB pngs ${WORK}/four/*)
+  list(LENGTH pngs count)
+  if(NOT count EQUAL 40)
+    message(FATAL_ERROR "--png --frames 40 --jobs 4 wrote ${count} files")
   endif()
   file(SIZE ${WORK}/full/frame_00001.rgb565 size)
   if(NOT size EQUAL 181600)

@@ -2,6 +2,7 @@
 #include "tools/capture/capture_run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tools/capture/capture_output.h"
 #include "tools/capture/capture_sound.h"
 #include "tools/capture/capture_video.h"
+#include "tools/capture/png_writers.h"
 
 namespace {
 
@@ -22,9 +24,33 @@ int fail(const std::string& reason) {
     return 1;
 }
 
-int failAndAbandon(VideoOutput* video, const std::string& reason) {
-    if (video) abandonVideo(*video);
-    return fail(reason);
+// Draws the frames and hands each to the outputs asked for.
+bool drawFrames(const CaptureOptions& o, int32_t frames, VideoOutput* video, PngWriters* png, std::string& error) {
+    CaptureProgress progress = startProgress(frames, o.stepMs);
+    for (int32_t k = 1; k <= frames; ++k) {
+        drawShowFrame(k * o.stepMs, o.stepMs);
+        const bool selected = frameSelected(o, k);
+        if (video || (png && selected)) convertFrameToRGBA(PresentBuffer);
+        if (video && !addVideoFrame(*video, PresentBuffer, error)) return false;
+        if (!selected) {
+            showProgress(progress, k);
+            continue;
+        }
+        if (!o.rawDir.empty() &&
+            !writeRawFrame(captureFramePath(o.rawDir, k, "rgb565"), FrameBuffer, FRAME_PIXELS, error)) {
+            return false;
+        }
+        if (png) {
+            PngPicture* picture = nextPngPicture(*png, error);
+            if (!picture) return false;
+            std::memcpy(picture->rgba.data(), PresentBuffer, picture->rgba.size() * sizeof(uint32_t));
+            picture->path = captureFramePath(o.pngDir, k, "png");
+            if (!submitPngPicture(*png, *picture, error)) return false;
+        }
+        showProgress(progress, k);
+    }
+    finishProgress(progress, frames);
+    return true;
 }
 
 std::string parentDirectory(const std::string& path) {
@@ -62,29 +88,23 @@ int runCapture(const CaptureOptions& o) {
     }
 
     static VideoOutput video;  // large, and kept in place for the encoder
+    static PngWriters png;
     const bool toVideo = !o.videoPath.empty();
+    const bool toPng = !o.pngDir.empty();
     if (toVideo && !openVideo(video, o, frames, error)) return fail(error);
-    std::vector<uint8_t> pngScratch;
+    if (toPng) startPngWriters(png, o.pngJobs > 0 ? o.pngJobs : pngJobsForMachine(), FRAME_WIDTH, screenConfig.visibleRows);
 
-    CaptureProgress progress = startProgress(frames, o.stepMs);
-    for (int32_t k = 1; k <= frames; ++k) {
-        drawShowFrame(k * o.stepMs, o.stepMs);
-        if (toVideo || (!o.pngDir.empty() && frameSelected(o, k))) convertFrameToRGBA(PresentBuffer);
-        if (toVideo && !addVideoFrame(video, PresentBuffer, error)) return fail(error);
-        if (frameSelected(o, k)) {
-            if (!o.rawDir.empty() &&
-                !writeRawFrame(captureFramePath(o.rawDir, k, "rgb565"), FrameBuffer, FRAME_PIXELS, error)) {
-                return failAndAbandon(toVideo ? &video : nullptr, error);
-            }
-            if (!o.pngDir.empty() && !writePngFrame(captureFramePath(o.pngDir, k, "png"), PresentBuffer,
-                                                    FRAME_WIDTH, screenConfig.visibleRows, pngScratch, 0, error)) {
-                return failAndAbandon(toVideo ? &video : nullptr, error);
-            }
-        }
-        showProgress(progress, k);
+    bool ok = drawFrames(o, frames, toVideo ? &video : nullptr, toPng ? &png : nullptr, error);
+    std::string pngError;
+    if (toPng && !finishPngWriters(png, pngError) && ok) {
+        ok = false;
+        error = pngError;
     }
-    finishProgress(progress, frames);
-    if (toVideo && !finishVideo(video, error)) return fail(error);
+    if (toVideo) {
+        if (!ok) abandonVideo(video);
+        if (ok && !finishVideo(video, error)) ok = false;
+    }
+    if (!ok) return fail(error);
 
     rewindPlayback(musicStart);
     if (!o.wavPath.empty() && !writeShowSound(o.wavPath, error)) return fail(error);
