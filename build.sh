@@ -15,6 +15,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Debian packages: what builds the demo, and what the tests need on top.
 # The Mesa EGL and GL drivers are what the demo runs on (GPU or software).
+# ffmpeg is the encoder behind cathode-capture --video: the tests need it,
+# the demo does not.
 BUILD_PACKAGES=(build-essential cmake pkg-config
   libegl-dev libgles-dev libx11-dev libdrm-dev libgbm-dev
   libgl1-mesa-dri libegl-mesa0
@@ -22,7 +24,7 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps imagemagick
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
-  python3)
+  python3 ffmpeg)
 
 install_packages() {
   local missing=()

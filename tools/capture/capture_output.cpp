@@ -81,12 +81,23 @@ void notePendingProcess(int pid) { pendingProcess.store(pid); }
 
 void clearPendingProcess() { pendingProcess.store(0); }
 
+std::string parentDirectory(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+namespace {
+
+// path's name while it is written: DIR/.NAME.part
 std::string temporaryPathFor(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return dir + "." + name + ".part";
 }
+
+}  // namespace
 
 bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error,
                          int slot) {

@@ -23,8 +23,8 @@ void clearPendingFile(int slot);
 void notePendingProcess(int pid);
 void clearPendingProcess();
 
-// path's temporary name while it is written: DIR/.NAME.part
-std::string temporaryPathFor(const std::string& path);
+// The directory a file path names its file in ("." for a bare name).
+std::string parentDirectory(const std::string& path);
 
 // Writes size bytes to path through a temporary file in the same directory
 // that is renamed over path once complete, so a failed write leaves no

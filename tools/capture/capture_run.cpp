@@ -53,12 +53,6 @@ bool drawFrames(const CaptureOptions& o, int32_t frames, VideoOutput* video, Png
     return true;
 }
 
-std::string parentDirectory(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 int runCapture(const CaptureOptions& o) {

@@ -22,12 +22,6 @@ int32_t videoSoundOffsetMs(const CaptureOptions& o) {
 
 namespace {
 
-std::string parentOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool fail(VideoOutput& video, std::string& error, const std::string& reason) {
     error = reason;
     abandonVideo(video);
@@ -47,7 +41,7 @@ bool openVideo(VideoOutput& v, const CaptureOptions& o, int32_t frames, std::str
         error = "cannot write " + v.path + ": it is a directory";
         return false;
     }
-    if (!checkOutputDirectory(parentOf(v.path), error)) return false;
+    if (!checkOutputDirectory(parentDirectory(v.path), error)) return false;
     // Made here, so that an unwritable place fails before the encoder starts.
     notePendingFile(PENDING_VIDEO, v.temporary);
     const int fd = open(v.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
