@@ -32,15 +32,11 @@ bool drawFrames(const CaptureOptions& o, int32_t frames, VideoOutput* video, Png
         const bool selected = frameSelected(o, k);
         if (video || (png && selected)) convertFrameToRGBA(PresentBuffer);
         if (video && !addVideoFrame(*video, PresentBuffer, error)) return false;
-        if (!selected) {
-            showProgress(progress, k);
-            continue;
-        }
-        if (!o.rawDir.empty() &&
+        if (selected && !o.rawDir.empty() &&
             !writeRawFrame(captureFramePath(o.rawDir, k, "rgb565"), FrameBuffer, FRAME_PIXELS, error)) {
             return false;
         }
-        if (png) {
+        if (selected && png) {
             PngPicture* picture = nextPngPicture(*png, error);
             if (!picture) return false;
             std::memcpy(picture->rgba.data(), PresentBuffer, picture->rgba.size() * sizeof(uint32_t));
