@@ -7,9 +7,11 @@
 #include "display/platform/gl_picture.h"
 
 namespace {
-// Tried in this order: a desktop session has a display server; a text
-// console has none and takes the screen over through mode setting.
-const DisplayBackend* const BACKENDS[] = {&X11_DISPLAY_BACKEND, &KMS_DISPLAY_BACKEND};
+// Tried in this order: a desktop session has a Wayland compositor or an X
+// server (or both, the X server for X clients); a text console has neither
+// and takes the screen over through mode setting.
+const DisplayBackend* const BACKENDS[] = {&WAYLAND_DISPLAY_BACKEND, &X11_DISPLAY_BACKEND,
+                                          &KMS_DISPLAY_BACKEND};
 
 struct DisplayState {
     const DisplayBackend* backend = nullptr;

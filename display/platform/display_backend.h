@@ -16,7 +16,11 @@ struct DisplayBackend {
     // Work due after every buffer swap: window events or the page flip.
     // False (with a reason) when the swapped buffer cannot be shown at all.
     bool (*afterSwap)(std::string& reason);
+    // True where a swap could wait for the compositor without end (a hidden
+    // window gets no frame callbacks): swaps are then made not to wait.
+    bool swapMustNotWait;
 };
 
+extern const DisplayBackend WAYLAND_DISPLAY_BACKEND;
 extern const DisplayBackend X11_DISPLAY_BACKEND;
 extern const DisplayBackend KMS_DISPLAY_BACKEND;

@@ -66,6 +66,7 @@ bool createEglContext(const DisplayBackend& backend, EglContext& egl, std::strin
     if (!eglMakeCurrent(egl.display, egl.surface, egl.surface, egl.context)) {
         return fail(reason, eglErrorText("eglMakeCurrent"));
     }
+    if (backend.swapMustNotWait) eglSwapInterval(egl.display, 0);
     egl.config = config;
     return true;
 }

@@ -346,4 +346,4 @@ bool kmsAfterSwap(std::string& reason) {
 }  // namespace
 
 const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
-                                         kmsAfterSwap};
+                                         kmsAfterSwap, false};

@@ -131,4 +131,4 @@ bool processX11Events(std::string&) {
 }  // namespace
 
 const DisplayBackend X11_DISPLAY_BACKEND{openX11Display, x11EglDisplay, createX11Window,
-                                         processX11Events};
+                                         processX11Events, false};

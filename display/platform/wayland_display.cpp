@@ -1,0 +1,304 @@
+// Wayland back end: one full-screen xdg-shell toplevel drawn through EGL.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <poll.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <wayland-egl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "display/platform/display_backend.h"
+#include "display/wayland_surface_size.h"
+#include "input/key_queue.h"
+#include "input/wayland_key_map.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace {
+constexpr int MAX_OUTPUTS = 8;
+constexpr int CONFIGURE_WAIT_MS = 5000;
+// Buffer scale came with wl_surface version 3.
+constexpr uint32_t SURFACE_SCALE_VERSION = 3;
+
+struct WaylandState {
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    uint32_t compositorVersion = 0;
+    xdg_wm_base* wmBase = nullptr;
+    wl_seat* seat = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    wl_pointer* pointer = nullptr;
+    wl_output* outputProxies[MAX_OUTPUTS] = {};
+    WaylandOutput outputs[MAX_OUTPUTS] = {};
+    int32_t outputCount = 0;
+    wl_surface* surface = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    int32_t configuredWidth = 0;  // of the last toplevel configure, surface coordinates
+    int32_t configuredHeight = 0;
+    bool configured = false;
+    WaylandSurfaceSize size{};
+    wl_egl_window* eglWindow = nullptr;
+    EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+};
+WaylandState wl;
+
+// --- outputs --------------------------------------------------------------
+WaylandOutput* outputOf(wl_output* proxy) {
+    for (int32_t i = 0; i < wl.outputCount; ++i) {
+        if (wl.outputProxies[i] == proxy) return &wl.outputs[i];
+    }
+    return nullptr;
+}
+
+void outputGeometry(void*, wl_output* proxy, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    const char*, const char*, int32_t transform) {
+    // The 90 and 270 degree transforms, flipped or not, are the odd ones.
+    if (WaylandOutput* o = outputOf(proxy)) o->quarterTurned = (transform & 1) != 0;
+}
+
+void outputMode(void*, wl_output* proxy, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+    if (WaylandOutput* o = outputOf(proxy)) {
+        o->modeWidth = width;
+        o->modeHeight = height;
+    }
+}
+
+void outputDone(void*, wl_output*) {}
+
+void outputScale(void*, wl_output* proxy, int32_t factor) {
+    if (WaylandOutput* o = outputOf(proxy)) o->scale = factor;
+}
+
+// Bound at version 2: name and description (version 4) never come.
+const wl_output_listener OUTPUT_LISTENER = {outputGeometry, outputMode, outputDone, outputScale,
+                                            nullptr, nullptr};
+
+// --- keyboard and pointer -------------------------------------------------
+void keyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
+    close(fd);  // the key codes are read as evdev codes, without a keymap
+}
+void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void keyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) pushKeyEvent(keyCodeFromWayland(key));
+}
+void keyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void keyboardRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+
+const wl_keyboard_listener KEYBOARD_LISTENER = {keyboardKeymap,    keyboardEnter,
+                                                keyboardLeave,     keyboardKey,
+                                                keyboardModifiers, keyboardRepeatInfo};
+
+// No cursor image over the surface: the pointer is hidden whenever it enters.
+void pointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t) {
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+}
+void pointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
+void pointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
+void pointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void pointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+
+// The seat is bound at version 4: the pointer events of later versions
+// never come.
+constexpr uint32_t SEAT_VERSION = 4;
+const wl_pointer_listener POINTER_LISTENER = {
+    pointerEnter, pointerLeave, pointerMotion, pointerButton, pointerAxis,
+    nullptr,      nullptr,      nullptr,       nullptr,       nullptr};
+
+void seatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
+    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && wl.keyboard == nullptr) {
+        wl.keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(wl.keyboard, &KEYBOARD_LISTENER, nullptr);
+    }
+    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && wl.pointer == nullptr) {
+        wl.pointer = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(wl.pointer, &POINTER_LISTENER, nullptr);
+    }
+}
+void seatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener SEAT_LISTENER = {seatCapabilities, seatName};
+
+// --- shell ----------------------------------------------------------------
+void wmBasePing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+
+const xdg_wm_base_listener WM_BASE_LISTENER = {wmBasePing};
+
+void xdgSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    wl.configured = true;
+}
+
+const xdg_surface_listener XDG_SURFACE_LISTENER = {xdgSurfaceConfigure};
+
+// Later configures (another output, a changed mode) are acknowledged and
+// the picture keeps the size it started with.
+void toplevelConfigure(void*, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+    wl.configuredWidth = width;
+    wl.configuredHeight = height;
+}
+
+// The compositor asks the window to close: the show ends as with escape.
+void toplevelClose(void*, xdg_toplevel*) { pushKeyEvent(KEY_CODE_ESC); }
+
+// xdg_wm_base is bound at version 1: the events of versions 4 and 5 never come.
+const xdg_toplevel_listener TOPLEVEL_LISTENER = {toplevelConfigure, toplevelClose, nullptr,
+                                                 nullptr};
+
+// --- globals --------------------------------------------------------------
+uint32_t atMost(uint32_t offered, uint32_t wanted) { return offered < wanted ? offered : wanted; }
+
+void registryGlobal(void*, wl_registry* registry, uint32_t name, const char* interface,
+                    uint32_t version) {
+    const std::string i = interface;
+    if (i == wl_compositor_interface.name && wl.compositor == nullptr) {
+        wl.compositorVersion = atMost(version, 4);
+        wl.compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, wl.compositorVersion));
+    } else if (i == xdg_wm_base_interface.name && wl.wmBase == nullptr) {
+        wl.wmBase =
+            static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(wl.wmBase, &WM_BASE_LISTENER, nullptr);
+    } else if (i == wl_seat_interface.name && wl.seat == nullptr) {
+        wl.seat = static_cast<wl_seat*>(
+            wl_registry_bind(registry, name, &wl_seat_interface, atMost(version, SEAT_VERSION)));
+        wl_seat_add_listener(wl.seat, &SEAT_LISTENER, nullptr);
+    } else if (i == wl_output_interface.name && wl.outputCount < MAX_OUTPUTS) {
+        // Version 2 brings the scale.
+        wl_output* output = static_cast<wl_output*>(
+            wl_registry_bind(registry, name, &wl_output_interface, atMost(version, 2)));
+        wl.outputProxies[wl.outputCount] = output;
+        wl.outputs[wl.outputCount] = WaylandOutput{0, 0, 1, false};
+        ++wl.outputCount;
+        wl_output_add_listener(output, &OUTPUT_LISTENER, nullptr);
+    }
+}
+
+void registryGlobalRemove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener REGISTRY_LISTENER = {registryGlobal, registryGlobalRemove};
+
+// --- connection -----------------------------------------------------------
+// Gives up the connection and everything made on it, so that the next back
+// end starts from nothing.
+void closeWayland() {
+    if (wl.display != nullptr) wl_display_disconnect(wl.display);
+    wl = WaylandState{};
+}
+
+bool fail(std::string& reason, const std::string& text) {
+    closeWayland();
+    reason = text;
+    return false;
+}
+
+// Reads and handles the events that have arrived, without waiting for more
+// than timeoutMs. False when the connection is broken.
+bool dispatchEvents(int timeoutMs) {
+    while (wl_display_prepare_read(wl.display) != 0) {
+        if (wl_display_dispatch_pending(wl.display) < 0) return false;
+    }
+    wl_display_flush(wl.display);
+    pollfd p{wl_display_get_fd(wl.display), POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) > 0) {
+        if (wl_display_read_events(wl.display) < 0) return false;
+    } else {
+        wl_display_cancel_read(wl.display);
+    }
+    return wl_display_dispatch_pending(wl.display) >= 0;
+}
+
+// Waits for the first configure of the toplevel, for a few seconds at most.
+bool waitForConfigure() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONFIGURE_WAIT_MS);
+    while (!wl.configured) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        if (!dispatchEvents(static_cast<int>(left.count()))) return false;
+    }
+    return true;
+}
+
+bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        reason = "no Wayland compositor (WAYLAND_DISPLAY is not set)";
+        return false;
+    }
+    wl.display = wl_display_connect(nullptr);
+    if (wl.display == nullptr) {
+        reason = std::string("no Wayland compositor answers at ") + name;
+        return false;
+    }
+    wl.registry = wl_display_get_registry(wl.display);
+    wl_registry_add_listener(wl.registry, &REGISTRY_LISTENER, nullptr);
+    // The first round trip brings the globals, the second their first events
+    // (output modes and scales, seat capabilities).
+    if (wl_display_roundtrip(wl.display) < 0 || wl_display_roundtrip(wl.display) < 0) {
+        return fail(reason, "the Wayland compositor closed the connection");
+    }
+    if (wl.compositor == nullptr || wl.wmBase == nullptr) {
+        return fail(reason, "the Wayland compositor offers no xdg-shell windows");
+    }
+
+    wl.surface = wl_compositor_create_surface(wl.compositor);
+    wl.xdgSurface = xdg_wm_base_get_xdg_surface(wl.wmBase, wl.surface);
+    xdg_surface_add_listener(wl.xdgSurface, &XDG_SURFACE_LISTENER, nullptr);
+    wl.toplevel = xdg_surface_get_toplevel(wl.xdgSurface);
+    xdg_toplevel_add_listener(wl.toplevel, &TOPLEVEL_LISTENER, nullptr);
+    xdg_toplevel_set_title(wl.toplevel, "Cathode Requiem");
+    xdg_toplevel_set_app_id(wl.toplevel, "cathode-requiem");
+    // On the output the compositor picks.
+    xdg_toplevel_set_fullscreen(wl.toplevel, nullptr);
+    wl_surface_commit(wl.surface);
+    if (!waitForConfigure()) {
+        return fail(reason, "the Wayland compositor did not configure the window");
+    }
+
+    wl.size = chooseWaylandSurfaceSize(wl.configuredWidth, wl.configuredHeight, wl.outputs,
+                                       wl.outputCount);
+    if (wl.size.bufferWidth <= 0 || wl.size.bufferHeight <= 0) {
+        return fail(reason, "the Wayland compositor gave the window no size and has no output");
+    }
+    width = wl.size.bufferWidth;
+    height = wl.size.bufferHeight;
+    return true;
+}
+
+EGLDisplay waylandEglDisplay() {
+    if (wl.eglDisplay == EGL_NO_DISPLAY && wl.display != nullptr) {
+        wl.eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, wl.display, nullptr);
+    }
+    return wl.eglDisplay;
+}
+
+bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reason) {
+    if (wl.compositorVersion >= SURFACE_SCALE_VERSION) {
+        wl_surface_set_buffer_scale(wl.surface, wl.size.scale);
+    }
+    wl.eglWindow = wl_egl_window_create(wl.surface, wl.size.bufferWidth, wl.size.bufferHeight);
+    if (wl.eglWindow == nullptr) {
+        reason = "cannot create a Wayland EGL window of " + std::to_string(wl.size.bufferWidth) +
+                 "x" + std::to_string(wl.size.bufferHeight);
+        return false;
+    }
+    window = reinterpret_cast<EGLNativeWindowType>(wl.eglWindow);
+    return true;
+}
+
+// Keys, pointer entries, configures and the close request, without waiting.
+// A compositor that has gone away ends the show as escape does.
+bool processWaylandEvents(std::string&) {
+    if (!dispatchEvents(0)) pushKeyEvent(KEY_CODE_ESC);
+    return true;
+}
+}  // namespace
+
+const DisplayBackend WAYLAND_DISPLAY_BACKEND{openWaylandDisplay, waylandEglDisplay,
+                                             createWaylandWindow, processWaylandEvents, true};
