@@ -2,6 +2,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <wayland-egl.h>
@@ -19,6 +20,8 @@
 namespace {
 constexpr int MAX_OUTPUTS = 8;
 constexpr int CONFIGURE_WAIT_MS = 5000;
+// How long a compositor may take to give the mapped window its size.
+constexpr int SIZE_WAIT_MS = 2000;
 // Buffer scale came with wl_surface version 3.
 constexpr uint32_t SURFACE_SCALE_VERSION = 3;
 
@@ -28,6 +31,8 @@ struct WaylandState {
     wl_compositor* compositor = nullptr;
     uint32_t compositorVersion = 0;
     xdg_wm_base* wmBase = nullptr;
+    wl_shm* shm = nullptr;
+    wl_buffer* placeholder = nullptr;
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
     wl_pointer* pointer = nullptr;
@@ -39,7 +44,7 @@ struct WaylandState {
     xdg_toplevel* toplevel = nullptr;
     int32_t configuredWidth = 0;  // of the last toplevel configure, surface coordinates
     int32_t configuredHeight = 0;
-    bool configured = false;
+    int32_t configureCount = 0;  // xdg_surface configures received
     WaylandSurfaceSize size{};
     wl_egl_window* eglWindow = nullptr;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
@@ -131,7 +136,7 @@ const xdg_wm_base_listener WM_BASE_LISTENER = {wmBasePing};
 
 void xdgSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
     xdg_surface_ack_configure(surface, serial);
-    wl.configured = true;
+    ++wl.configureCount;
 }
 
 const xdg_surface_listener XDG_SURFACE_LISTENER = {xdgSurfaceConfigure};
@@ -164,6 +169,8 @@ void registryGlobal(void*, wl_registry* registry, uint32_t name, const char* int
         wl.wmBase =
             static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(wl.wmBase, &WM_BASE_LISTENER, nullptr);
+    } else if (i == wl_shm_interface.name && wl.shm == nullptr) {
+        wl.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (i == wl_seat_interface.name && wl.seat == nullptr) {
         wl.seat = static_cast<wl_seat*>(
             wl_registry_bind(registry, name, &wl_seat_interface, atMost(version, SEAT_VERSION)));
@@ -213,16 +220,50 @@ bool dispatchEvents(int timeoutMs) {
     return wl_display_dispatch_pending(wl.display) >= 0;
 }
 
-// Waits for the first configure of the toplevel, for a few seconds at most.
-bool waitForConfigure() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONFIGURE_WAIT_MS);
-    while (!wl.configured) {
+// Waits for the configure after the first count ones, for timeoutMs at most.
+bool waitForConfigure(int32_t count, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (wl.configureCount <= count) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         if (!dispatchEvents(static_cast<int>(left.count()))) return false;
     }
     return true;
+}
+
+// One black pixel, shown until the first frame replaces it.
+wl_buffer* createPlaceholderBuffer() {
+    if (wl.shm == nullptr) return nullptr;
+    const int fd = memfd_create("cathode-placeholder", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    wl_buffer* buffer = nullptr;
+    if (ftruncate(fd, 4) == 0) {
+        wl_shm_pool* pool = wl_shm_create_pool(wl.shm, fd, 4);
+        buffer = wl_shm_pool_create_buffer(pool, 0, 1, 1, 4, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pool);
+    }
+    close(fd);
+    return buffer;
+}
+
+// Some compositors configure a full-screen window with 0 x 0 (the client's
+// choice) until it is mapped, and only then with the output's size. The
+// window is mapped with a placeholder pixel to learn the size it gets; with
+// no size in time, the choice falls back on the outputs.
+void waitForMappedSize() {
+    wl.placeholder = createPlaceholderBuffer();
+    if (wl.placeholder == nullptr) return;
+    wl_surface_attach(wl.surface, wl.placeholder, 0, 0);
+    wl_surface_damage(wl.surface, 0, 0, 1, 1);
+    wl_surface_commit(wl.surface);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(SIZE_WAIT_MS);
+    while (wl.configuredWidth <= 0 || wl.configuredHeight <= 0) {
+        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              end - std::chrono::steady_clock::now())
+                                              .count());
+        if (left <= 0 || !waitForConfigure(wl.configureCount, left)) return;
+    }
 }
 
 bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
@@ -257,9 +298,10 @@ bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
     // On the output the compositor picks.
     xdg_toplevel_set_fullscreen(wl.toplevel, nullptr);
     wl_surface_commit(wl.surface);
-    if (!waitForConfigure()) {
+    if (!waitForConfigure(0, CONFIGURE_WAIT_MS)) {
         return fail(reason, "the Wayland compositor did not configure the window");
     }
+    if (wl.configuredWidth <= 0 || wl.configuredHeight <= 0) waitForMappedSize();
 
     wl.size = chooseWaylandSurfaceSize(wl.configuredWidth, wl.configuredHeight, wl.outputs,
                                        wl.outputCount);

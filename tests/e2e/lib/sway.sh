@@ -209,12 +209,26 @@ sway_screenshot() { # FILE [OUTPUT]
     mv "$shot" "$1"
 }
 
+# The session's Xwayland: the compositor starts it through a double fork, so
+# it is no child of the compositor's; it is the Xwayland with the session's
+# runtime directory in its environment.
+sway_xwayland_pids() {
+    local pid user
+    user=$(id -u)
+    if [ "$user" -eq 0 ]; then user=$SWAY_USER; fi
+    for pid in $(pgrep -u "$user" -x Xwayland || true); do
+        if tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -q -x -F "XDG_RUNTIME_DIR=$SWAY_RUN"; then
+            echo "$pid"
+        fi
+    done
+}
+
 # sway_stop: ends the session started by sway_start, with its Xwayland (safe
 # to call twice).
 sway_stop() {
     if [ -n "$SWAY_PID" ]; then
         local xwayland t
-        xwayland=$(pgrep -P "$SWAY_PID" -x Xwayland || true)
+        xwayland=$(sway_xwayland_pids)
         sway_run swaymsg exit >/dev/null 2>&1 || kill "$SWAY_PID" 2>/dev/null || true
         for t in $(seq 1 100); do
             kill -0 "$SWAY_PID" 2>/dev/null || break
@@ -222,7 +236,14 @@ sway_stop() {
         done
         kill "$SWAY_PID" 2>/dev/null || true
         wait "$SWAY_PID" 2>/dev/null || true
-        for t in $xwayland; do kill "$t" 2>/dev/null || true; done
+        local pid
+        for pid in $xwayland; do
+            kill "$pid" 2>/dev/null || true
+            for t in $(seq 1 40); do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.05
+            done
+        done
     fi
     SWAY_PID=
     if [ -n "$SWAY_DIR" ]; then rm -rf "$SWAY_DIR"; fi
