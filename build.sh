@@ -4,8 +4,8 @@
 #   ./build.sh test           the same set-up, then the whole test suite (CTest)
 #   ./build.sh test-sanitize  unit tests and a capture of the whole show under
 #                             AddressSanitizer + UndefinedBehaviorSanitizer
-#   ./build.sh test-arm       device-free code and its tests cross-built for armhf and
-#                             arm64, run under qemu-user
+#   ./build.sh test-arm       device-free code and its tests cross-built for armhf, arm64
+#                             and armel (ARM1176), run under qemu-user
 #   ./build.sh test-console   the demo on a Linux console (KMS, evdev, ALSA) in the test VM
 #   ./build.sh build          set-up and build only
 set -euo pipefail
@@ -43,14 +43,21 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-ARM_ARCHES=(armhf arm64)
+# armhf stands for ARMv7 boards, arm64 for 64-bit ones, armel (built for the
+# ARM1176) for the ARMv6 boards. armhf and arm64 take their target libraries
+# from Debian's multiarch packages; armel needs none (see toolchain-armel.cmake)
+# and its cross compiler is installed in an apt run of its own, so that a
+# problem of one set does not hold up the other.
+ARM_ARCHES=(armhf arm64 armel)
+MULTIARCH_ARCHES=(armhf arm64)
 ARM_PACKAGES=(crossbuild-essential-armhf crossbuild-essential-arm64 qemu-user googletest
   libstb-dev:armhf libstb-dev:arm64)
+ARMEL_PACKAGES=(crossbuild-essential-armel)
 
 enable_foreign_architectures() {
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  for arch in "${ARM_ARCHES[@]}"; do
+  for arch in "${MULTIARCH_ARCHES[@]}"; do
     if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
       "${sudo[@]}" dpkg --add-architecture "$arch"
     fi
@@ -94,6 +101,7 @@ case "$mode" in
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     enable_foreign_architectures
     install_packages "${ARM_PACKAGES[@]}"
+    install_packages "${ARMEL_PACKAGES[@]}"
     for arch in "${ARM_ARCHES[@]}"; do
       echo "build.sh: $arch"
       configure_and_build "build-$arch" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$arch.cmake" \
