@@ -12,7 +12,8 @@ enum class AreaPlacement : uint8_t {
     // The viewport's width and height include the offsets and the quad
     // starts one pixel before them: the sizes of the aspect table are shown
     // this way. With offsets the picture comes out a little smaller than the
-    // area and nearer the far edge of each axis.
+    // area and off centre: against the rectangle's right edge, and nearer its
+    // bottom than its top.
     WithOffsets,
     // The area itself at the offsets: viewport and quad of a screen of the
     // area's own size, moved there. The sizes fitted to a display use it.
