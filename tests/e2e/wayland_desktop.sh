@@ -4,8 +4,8 @@
 # picture over the whole output, frames that go on while the window is
 # hidden, and escape typed into the session ending the show at once. Then
 # with two outputs of different sizes, one of them scaled: the picture on the
-# one it opened on, at that output's size in pixels. Each run lasts seconds,
-# not the whole show.
+# one it opened on, at that output's size in pixels, and the compositor's
+# close request ending it. Each run lasts seconds, not the whole show.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/sway.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
@@ -56,25 +56,33 @@ check_covers() {
     done
 }
 
-# end_with_escape LABEL: escape typed into the session; the show ends with
-# the credits and status 0 within a few frames. Prints nothing on success.
-end_with_escape() {
-    local label=$1 typed status
-    typed=$(now_us)
-    sway_key Escape
+# end_show LABEL escape|close: escape typed into the session, or the
+# compositor's close request; the show ends with the credits and status 0
+# within a few frames.
+end_show() {
+    local label=$1 sent status delay
+    sent=$(now_us)
+    if [ "$2" = escape ]; then
+        sway_key Escape
+        # The key reaches the compositor after wtype's pause (300 ms) at the
+        # earliest.
+        delay=300000
+    else
+        sway_run swaymsg '[app_id="cathode-requiem"] kill' >/dev/null
+        delay=0
+    fi
     status=$(sway_wait_status "$DEMO_DIR" 20)
     if [ -z "$status" ]; then
-        fail "$label: escape did not end the show"
+        fail "$label: the $2 did not end the show"
         return
     fi
     show_check_end "$label" "$DEMO_DIR/out" "$DEMO_DIR/err" "$status"
-    # The key reaches the compositor after wtype's pause (300 ms) at the
-    # earliest; the frames drawn after that are at most the ones until the
-    # next event read, plus what a loaded machine delays.
+    # The frames drawn after it are the ones until the next event read, and
+    # what a loaded machine adds.
     local after
-    after=$(awk -v t=$((typed + 300000)) '$1 > t' "$DEMO_DIR/swaps" | wc -l)
-    echo "$label: $after frames drawn in the time from the key to the end"
-    [ "$after" -le 25 ] || fail "$label: $after frames after escape"
+    after=$(awk -v t=$((sent + delay)) '$1 > t' "$DEMO_DIR/swaps" | wc -l)
+    echo "$label: $after frames drawn after the $2"
+    [ "$after" -le 25 ] || fail "$label: $after frames after the $2"
 }
 
 # --- one output: size, class, picture, hidden window, escape --------------
@@ -96,7 +104,7 @@ sleep 2
 hidden_to=$(now_us)
 sway_run swaymsg workspace 1 >/dev/null
 sleep 0.3
-end_with_escape "one output"
+end_show "one output" escape
 show_check_lines "one output" "$DEMO_DIR/out" 1280 720 "16:9"
 python3 - "$DEMO_DIR/swaps" "$hidden_from" "$hidden_to" <<'PY' || fail "one output: the frames stalled while the window was hidden"
 import statistics, sys
@@ -130,7 +138,7 @@ sway_screenshot "$SHOTS/two_outputs_1.png" HEADLESS-1
 if is_background "$(pixel "$SHOTS/two_outputs_1.png" 640 360)"; then
     fail "two outputs: the picture shows on the other output too"
 fi
-end_with_escape "two outputs"
+end_show "two outputs" close
 show_check_lines "two outputs" "$DEMO_DIR/out" 1920 1080 "16:9"
 DEMO_DIR=
 

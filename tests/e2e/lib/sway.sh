@@ -97,6 +97,10 @@ sway_start() { # SIZE...
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$cfg" </dev/null >"$SWAY_DIR/sway.log" 2>&1 &
     SWAY_PID=$!
+    # sway 1.7 may crash while it exits (seen after a client closed on a
+    # scaled output); out of the job table, that ends without a word from
+    # this shell, and the stop below does not depend on its exit status.
+    disown "$SWAY_PID"
 
     local t socket
     for t in $(seq 1 200); do
@@ -235,7 +239,6 @@ sway_stop() {
             sleep 0.05
         done
         kill "$SWAY_PID" 2>/dev/null || true
-        wait "$SWAY_PID" 2>/dev/null || true
         local pid
         for pid in $xwayland; do
             kill "$pid" 2>/dev/null || true
