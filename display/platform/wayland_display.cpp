@@ -220,10 +220,12 @@ bool dispatchEvents(int timeoutMs) {
     return wl_display_dispatch_pending(wl.display) >= 0;
 }
 
-// Waits for the configure after the first count ones, for timeoutMs at most.
-bool waitForConfigure(int32_t count, int timeoutMs) {
+// Handles events until done() holds, for timeoutMs at most; false when the
+// time ran out or the connection broke first.
+template <typename Done>
+bool dispatchUntil(Done done, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (wl.configureCount <= count) {
+    while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
@@ -231,6 +233,8 @@ bool waitForConfigure(int32_t count, int timeoutMs) {
     }
     return true;
 }
+
+bool hasConfiguredSize() { return wl.configuredWidth > 0 && wl.configuredHeight > 0; }
 
 // One black pixel, shown until the first frame replaces it.
 wl_buffer* createPlaceholderBuffer() {
@@ -257,13 +261,7 @@ void waitForMappedSize() {
     wl_surface_attach(wl.surface, wl.placeholder, 0, 0);
     wl_surface_damage(wl.surface, 0, 0, 1, 1);
     wl_surface_commit(wl.surface);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(SIZE_WAIT_MS);
-    while (wl.configuredWidth <= 0 || wl.configuredHeight <= 0) {
-        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              end - std::chrono::steady_clock::now())
-                                              .count());
-        if (left <= 0 || !waitForConfigure(wl.configureCount, left)) return;
-    }
+    dispatchUntil(hasConfiguredSize, SIZE_WAIT_MS);
 }
 
 bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
@@ -298,10 +296,10 @@ bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
     // On the output the compositor picks.
     xdg_toplevel_set_fullscreen(wl.toplevel, nullptr);
     wl_surface_commit(wl.surface);
-    if (!waitForConfigure(0, CONFIGURE_WAIT_MS)) {
+    if (!dispatchUntil([] { return wl.configureCount > 0; }, CONFIGURE_WAIT_MS)) {
         return fail(reason, "the Wayland compositor did not configure the window");
     }
-    if (wl.configuredWidth <= 0 || wl.configuredHeight <= 0) waitForMappedSize();
+    if (!hasConfiguredSize()) waitForMappedSize();
 
     wl.size = chooseWaylandSurfaceSize(wl.configuredWidth, wl.configuredHeight, wl.outputs,
                                        wl.outputCount);
