@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/music_decoder.h"
+#include "audio/stream_timing.h"
 #include "audio/platform/library_diagnostics.h"
 #include "base/console.h"
 
@@ -15,8 +16,6 @@ static_assert(PA_CONTINUE == paContinue && PA_COMPLETE == paComplete,
 namespace {
 
 constexpr unsigned long FRAMES_PER_BUFFER = 32;
-constexpr long OPEN_SETTLE_MS = 512;   // between opening and starting the stream
-constexpr long START_SETTLE_MS = 2;    // after starting it
 
 }  // namespace
 

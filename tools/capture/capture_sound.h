@@ -5,9 +5,6 @@
 
 // The device's buffer size of the live stream.
 constexpr int32_t CALLBACK_FRAMES = 32;
-// The live demo starts its clock, then waits for the sound device this long
-// before the music starts (the stream's open and start settle times).
-constexpr int32_t LIVE_SOUND_DELAY_MS = 514;
 
 // A sound track in stereo frames: silence first, then the music without its
 // first skipFrames, all of it cut after totalFrames (-1: not cut).

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "audio/music_decoder.h"
+#include "audio/stream_timing.h"
 #include "base/frame_buffers.h"
 #include "base/screen_config.h"
 #include "tools/capture/capture_output.h"
