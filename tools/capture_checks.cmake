@@ -58,7 +58,7 @@ if(MODE STREQUAL "errors")
   expect_failure("cannot use ${WORK}/missing" --video ${WORK}/missing/v.mp4 --frames 1)
   expect_failure("is a directory" --video ${WORK} --frames 1)
   # The encoder looked up in a PATH without it, then one that refuses the
-  # job: its last line is the reason.
+  # job: its first line is the reason, without its component tag.
   if(EMULATOR)
     find_program(EMULATOR_PATH ${EMULATOR} REQUIRED)
     set(EMULATOR ${EMULATOR_PATH})
@@ -70,7 +70,7 @@ if(MODE STREQUAL "errors")
   set(ENV{PATH} ${bin})
   expect_failure("cannot find ffmpeg, which makes the video (install Debian's ffmpeg package)"
                  --video ${WORK}/v.mp4 --frames 2)
-  file(WRITE ${bin}/ffmpeg "#!/bin/sh\necho 'a warning' >&2\necho \"Unknown encoder 'libx264'\" >&2\nexit 1\n")
+  file(WRITE ${bin}/ffmpeg "#!/bin/sh\necho \"[mp4 @ 0x5599] Unknown encoder 'libx264'\" >&2\necho 'Conversion failed!' >&2\nexit 1\n")
   file(CHMOD ${bin}/ffmpeg PERMISSIONS OWNER_READ OWNER_EXECUTE OWNER_WRITE)
   expect_failure("ffmpeg failed: Unknown encoder 'libx264'" --video ${WORK}/v.mp4 --frames 2)
   set(ENV{PATH} "${path}")

@@ -50,3 +50,14 @@ TEST(EncoderCommand, ArgumentsCarryTheSettingsAndTheNameAsAFileUrl) {
         EXPECT_EQ(valueAfter(args, "-crf"), "16");
     }
 }
+
+TEST(EncoderCommand, MessageLosesOnlyTheComponentTag) {
+    struct Case { const char* line; const char* message; };
+    const Case cases[] = {
+        {"[webm @ 0x55d40cb989c0] Only VP8 or VP9", "Only VP8 or VP9"},
+        {"Unknown encoder 'libx264'", "Unknown encoder 'libx264'"},
+        {"[not a tag] text", "[not a tag] text"},
+        {"[x @ 0x1", "[x @ 0x1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(encoderMessage(c.line), c.message) << c.line;
+}

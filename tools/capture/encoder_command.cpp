@@ -37,3 +37,10 @@ std::vector<std::string> encoderArguments(const EncoderSettings& s) {
         "file:" + s.outputPath,
     };
 }
+
+std::string encoderMessage(const std::string& line) {
+    if (line.empty() || line[0] != '[') return line;
+    const size_t close = line.find("] ");
+    if (close == std::string::npos || line.find(" @ 0x") > close) return line;
+    return line.substr(close + 2);
+}

@@ -29,3 +29,6 @@ std::string videoTemporaryPath(const std::string& path);
 // H.264 (4:2:0, BT.709) and AAC out. The output path is handed over as a
 // file URL so that no name reads as an option or another protocol.
 std::vector<std::string> encoderArguments(const EncoderSettings& settings);
+
+// A line of the encoder without its leading "[component @ 0x...] " tag.
+std::string encoderMessage(const std::string& line);

@@ -46,11 +46,11 @@ void closeFd(int& fd) {
 void keepLine(EncoderProcess& e) {
     if (e.lineLength == 0) return;
     e.line[e.lineLength] = '\0';
-    std::memcpy(e.lastLine, e.line, e.lineLength + 1);
+    if (!e.firstLine[0]) std::memcpy(e.firstLine, e.line, e.lineLength + 1);
     e.lineLength = 0;
 }
 
-// Reads what the encoder printed, keeping its last non-empty line.
+// Reads what the encoder printed, keeping its first non-empty line.
 void readMessages(EncoderProcess& e) {
     char bytes[4096];
     const ssize_t n = read(e.messages, bytes, sizeof bytes);
@@ -114,7 +114,7 @@ bool pump(EncoderProcess& e, const uint8_t* data, size_t size, size_t& sent) {
 
 std::string failureOf(const EncoderProcess& e, int status) {
     const std::string head = std::string(ENCODER_PROGRAM) + " failed";
-    if (e.lastLine[0]) return head + ": " + e.lastLine;
+    if (e.firstLine[0]) return head + ": " + encoderMessage(e.firstLine);
     if (WIFEXITED(status)) return head + " with exit status " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status)) return head + ": killed by signal " + std::to_string(WTERMSIG(status));
     return head;

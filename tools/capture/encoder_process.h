@@ -19,7 +19,7 @@ struct EncoderProcess {
     int16_t chunk[2 * SOUND_CHUNK_FRAMES];
     size_t chunkBytes;  // of chunk, not yet written
     size_t chunkSent;
-    char lastLine[ENCODER_LINE_SIZE];  // the last complete line it printed
+    char firstLine[ENCODER_LINE_SIZE];  // the first line it printed: the cause of a failure
     char line[ENCODER_LINE_SIZE];      // the line being read
     size_t lineLength;
 };
@@ -32,7 +32,8 @@ bool startEncoder(EncoderProcess& encoder, const std::vector<std::string>& argv,
 // Writes one frame, passing sound and reading messages meanwhile.
 bool sendFrame(EncoderProcess& encoder, const uint8_t* data, size_t size, std::string& error);
 // Ends the frames, passes the rest of the sound and waits for the encoder
-// to finish; error carries its last line when it fails.
+// to finish; error carries the first line it printed when it fails (it
+// prints errors only: the first is the cause, the later ones follow from it).
 bool finishEncoder(EncoderProcess& encoder, std::string& error);
 // Kills the encoder, if running, and waits for it.
 void abortEncoder(EncoderProcess& encoder);
