@@ -17,14 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "tools/exact_math.h"
+#include "tools/write_file.h"
+
 namespace {
+
+using exact::floorOf;
+using exact::fract;
+using exact::PI;
 
 constexpr int SIZE = 256;
 constexpr int IMAGE_BYTES = SIZE * SIZE;
 constexpr int WARP_WIDTH = 400;
 constexpr int WARP_HEIGHT = 225;
 constexpr int TILE_SIZE = 32;
-constexpr double PI = 3.14159265358979323846;
 
 // ---------------------------------------------------------------------------
 // Arithmetic helpers.
@@ -35,12 +41,6 @@ double smoothstep(double e0, double e1, double x) {
     double t = clampUnit((x - e0) / (e1 - e0));
     return t * t * (3.0 - 2.0 * t);
 }
-int roundToInt(double v) { return v < 0.0 ? -static_cast<int>(0.5 - v) : static_cast<int>(v + 0.5); }
-double floorOf(double v) {
-    double t = static_cast<double>(static_cast<int64_t>(v));
-    return t > v ? t - 1.0 : t;
-}
-double fract(double v) { return v - floorOf(v); }
 double powInt(double x, int n) {
     double r = 1.0;
     while (n > 0) {
@@ -80,20 +80,7 @@ double angleTurns(double x, double y) {
     return t < 0.0 ? t + 1.0 : (t >= 1.0 ? t - 1.0 : t);
 }
 
-// Sine of an angle given in turns (Taylor series after reduction to
-// -1/4..1/4 turn).
-double sineTurns(double turns) {
-    double t = fract(turns);              // 0..1
-    if (t > 0.5) t -= 1.0;                // -0.5..0.5
-    if (t > 0.25) t = 0.5 - t;            // sin(pi - x) = sin x
-    else if (t < -0.25) t = -0.5 - t;
-    double x = t * 2.0 * PI, x2 = x * x, term = x, sum = 0.0;
-    for (int k = 1; k < 20; k += 2) {
-        sum += term;
-        term *= -x2 / ((k + 1) * (k + 2));
-    }
-    return sum;
-}
+double sineTurns(double turns) { return exact::sineTurns(turns, 21); }
 
 uint32_t hash3(uint32_t x, uint32_t y, uint32_t seed) {
     uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
@@ -155,9 +142,9 @@ struct Palette {
 };
 
 uint16_t toRgb565(Rgb c) {
-    int r = roundToInt(clampUnit(c.r / 255.0) * 31.0);
-    int g = roundToInt(clampUnit(c.g / 255.0) * 63.0);
-    int b = roundToInt(clampUnit(c.b / 255.0) * 31.0);
+    int r = exact::roundHalfAway(clampUnit(c.r / 255.0) * 31.0);
+    int g = exact::roundHalfAway(clampUnit(c.g / 255.0) * 63.0);
+    int b = exact::roundHalfAway(clampUnit(c.b / 255.0) * 31.0);
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
@@ -181,7 +168,7 @@ struct Image {
 };
 
 uint8_t level(double v, int first, int count) {
-    return static_cast<uint8_t>(first + roundToInt(clampUnit(v) * (count - 1)));
+    return static_cast<uint8_t>(first + exact::roundHalfAway(clampUnit(v) * (count - 1)));
 }
 
 // ---------------------------------------------------------------------------
@@ -309,7 +296,7 @@ void makeImage2(Image& img) {
             // A scratch here and there.
             uint32_t sh = hash3(static_cast<uint32_t>(x / 16), static_cast<uint32_t>(y), 91);
             if (ramp != GLOW && sh % 97 == 0) lvl += 0.12;
-            img.pixels[y * SIZE + x] = static_cast<uint8_t>(ramp * 64 + roundToInt(clampUnit(lvl) * 63.0));
+            img.pixels[y * SIZE + x] = static_cast<uint8_t>(ramp * 64 + exact::roundHalfAway(clampUnit(lvl) * 63.0));
         }
     }
     paintRun(img.palette, {{0, {8, 10, 14}}, {30, {70, 78, 92}}, {52, {170, 180, 194}}, {63, {240, 246, 255}}});
@@ -450,15 +437,9 @@ void makeTile(uint8_t* tile) {
 // ---------------------------------------------------------------------------
 
 bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "make-images: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "make-images: write failed for %s\n", path.c_str());
-    return ok;
+    if (writeWholeFile(path, data, size)) return true;
+    std::fprintf(stderr, "make-images: cannot write %s\n", path.c_str());
+    return false;
 }
 
 bool writeImage(const std::string& dir, const char* name, const Image& img) {

@@ -22,32 +22,18 @@
 #include <string>
 #include <vector>
 
+#include "tools/exact_math.h"
+#include "tools/write_file.h"
+
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using exact::floorOf;
+using exact::PI;
 
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-double floorOf(double v) {
-    double t = static_cast<double>(static_cast<int64_t>(v));
-    return t > v ? t - 1.0 : t;
-}
-int roundToInt(double v) { return static_cast<int>(floorOf(v + 0.5)); }
-
-// Sine of an angle in turns: reduced to -1/4..1/4 turn, then a Taylor series.
-double sinTurns(double turns) {
-    double t = turns - floorOf(turns);  // 0..1
-    if (t > 0.5) t -= 1.0;              // -0.5..0.5
-    if (t > 0.25) t = 0.5 - t;
-    else if (t < -0.25) t = -0.5 - t;
-    double x = t * 2.0 * PI, x2 = x * x, term = x, sum = 0.0;
-    for (int k = 1; k < 22; k += 2) {
-        sum += term;
-        term *= -x2 / ((k + 1) * (k + 2));
-    }
-    return sum;
-}
+double sinTurns(double turns) { return exact::sineTurns(turns, 21); }
 double cosTurns(double turns) { return sinTurns(turns + 0.25); }
 
 struct P3 {
@@ -67,7 +53,7 @@ int pingPong(int step, int period) {
     int s = step % period;
     int half = period / 2;
     int rise = s <= half ? s : period - s;
-    return roundToInt(255.0 * rise / half);
+    return exact::roundHalfUp(255.0 * rise / half);
 }
 
 // ---------------------------------------------------------------------------
@@ -216,10 +202,7 @@ void putU16(std::vector<uint8_t>& out, int v) {
 }
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 std::vector<uint8_t> encodeBlob(const Model& m, const Expected& e) {
@@ -246,7 +229,7 @@ std::vector<uint8_t> encodeBlob(const Model& m, const Expected& e) {
     for (const P3& p : m.vertices) {
         double coords[3] = {p.x, p.y, p.z};
         for (double c : coords) {
-            int i = roundToInt(c);
+            int i = exact::roundHalfUp(c);
             check(i >= -32768 && i <= 32767, std::string(e.name) + ": coordinate out of 16 bits");
             putU16(out, i & 0xFFFF);
         }
@@ -503,8 +486,8 @@ Model buildWheel() {
             for (int j = 0; j < 5; ++j) {
                 double a = (j + 0.5 * q) / 5;
                 double lx = rho * cosTurns(a), ly = rho * sinTurns(a);
-                m.vertex(centre + radial * lx + across * ly, roundToInt(128 + 127 * lx / plateRadius),
-                         roundToInt(128 + 127 * ly / plateRadius));
+                m.vertex(centre + radial * lx + across * ly, exact::roundHalfUp(128 + 127 * lx / plateRadius),
+                         exact::roundHalfUp(128 + 127 * ly / plateRadius));
             }
         }
         stitchRings(m, rings, 5, false, middle, -1, [](int, int) { return 1; });

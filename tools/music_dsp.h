@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/exact_math.h"
+
 namespace music {
 
 constexpr double SAMPLE_RATE = 44100.0;
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = exact::PI;
 
 // 2^x. Range reduction to [0, 1), then the Taylor series of e^(f ln 2); 14 terms
 // reach double precision for f ln 2 < 0.7.
@@ -51,16 +53,8 @@ inline double log2d(double x) {
 
 inline double expd(double x) { return exp2d(x * 1.44269504088896340736); }
 
-// sin(2 pi p) for p in turns. Folded to a quarter wave, then the odd Taylor
-// series to y^13 (error below 1e-7 on [-pi/2, pi/2]).
-inline double sinTurns(double p) {
-    p -= std::floor(p);
-    double x = p < 0.25 ? p : (p < 0.75 ? 0.5 - p : p - 1.0);
-    double y = x * (2.0 * PI);
-    double y2 = y * y;
-    return y * (1.0 - y2 / 6.0 * (1.0 - y2 / 20.0 * (1.0 - y2 / 42.0 *
-           (1.0 - y2 / 72.0 * (1.0 - y2 / 110.0 * (1.0 - y2 / 156.0))))));
-}
+// sin(2 pi p) for p in turns, by the series up to the 13th power (error below 1e-7).
+inline double sinTurns(double p) { return exact::sineTurns(p, 13); }
 
 inline double tanRadians(double x) {
     double turns = x / (2.0 * PI);
