@@ -2,6 +2,7 @@
 #include "engine3d/mesh.h"
 
 #include "engine3d/mesh_adjacency.h"
+#include "engine3d/mesh_format.h"
 
 VertexFaces vertexFaceTable[MESH_CAPACITY + 1];
 
@@ -17,16 +18,15 @@ bool hasCorner(const MeshFace& f, int32_t v) { return f.a == v || f.b == v || f.
 
 }  // namespace
 
-// Blob layout (big-endian): magic[8], L u32, N u16, N vertex records of 8 bytes
-// (the last one an all-zero terminator), u16 0, F u16, F face records, u16 0.
-// Counts beyond the record capacity are cut; face indices are trusted.
+// Layout in engine3d/mesh_format.h; the magic is not checked. Counts beyond
+// the record capacity are cut; face indices are trusted.
 int32_t meshLoad(Mesh* mesh, const uint8_t* blob) {
-    uint32_t vertexBytes = readU32(blob + 8);
-    int32_t records = readU16(blob + 12);
+    uint32_t vertexBytes = readU32(blob + MESH_VERTEX_BYTES_AT);
+    int32_t records = readU16(blob + MESH_RECORD_COUNT_AT);
     int32_t vertices = records > 0 ? records - 1 : 0;
     if (vertices > MESH_CAPACITY) vertices = MESH_CAPACITY;
-    const uint8_t* p = blob + 14;
-    for (int32_t i = 1; i <= vertices; ++i, p += 8) {
+    const uint8_t* p = blob + MESH_VERTICES_AT;
+    for (int32_t i = 1; i <= vertices; ++i, p += MESH_RECORD_BYTES) {
         MeshVertex& v = mesh->vertices[i];
         v.x = readS16(p);
         v.y = readS16(p + 2);
@@ -35,11 +35,11 @@ int32_t meshLoad(Mesh* mesh, const uint8_t* blob) {
     }
     mesh->vertexCount = static_cast<uint16_t>(vertices);
 
-    const uint8_t* faceBlock = blob + 16 + vertexBytes;
+    const uint8_t* faceBlock = blob + meshFaceCountAt(vertexBytes);
     int32_t faces = readU16(faceBlock);
     if (faces > MESH_CAPACITY) faces = MESH_CAPACITY;
     p = faceBlock + 2;
-    for (int32_t i = 1; i <= faces; ++i, p += 8) {
+    for (int32_t i = 1; i <= faces; ++i, p += MESH_RECORD_BYTES) {
         MeshFace& f = mesh->faces[i];
         f.a = readS16(p) + 1;
         f.b = readS16(p + 2) + 1;

@@ -1,6 +1,8 @@
 // In-place mesh modifiers used while the show's objects are assembled.
 #include "engine3d/mesh.h"
 
+#include "engine3d/mesh_format.h"
+
 namespace {
 
 // Position operations leave meshes of 8192 or more vertices (and empty ones) alone.
@@ -45,14 +47,14 @@ void meshRecolour(Mesh* mesh, int32_t from, int32_t to) {
 // Six bytes per face: u, v of corners a, b and c. The table's v axis runs the
 // other way, so v is mirrored (0 stays 0, 1 becomes 255).
 void meshSetTexCoords(Mesh* mesh, const uint8_t* table) {
-    for (int32_t i = 1; i <= mesh->faceCount; ++i, table += 6) {
+    for (int32_t i = 1; i <= mesh->faceCount; ++i, table += TEXCOORD_RECORD_BYTES) {
         MeshFace& f = mesh->faces[i];
         f.ua = table[0];
-        f.va = (256 - table[1]) & 255;
+        f.va = mirroredTexCoord(table[1]);
         f.ub = table[2];
-        f.vb = (256 - table[3]) & 255;
+        f.vb = mirroredTexCoord(table[3]);
         f.uc = table[4];
-        f.vc = (256 - table[5]) & 255;
+        f.vc = mirroredTexCoord(table[5]);
     }
 }
 

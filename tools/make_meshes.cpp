@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/mesh_format.h"
 #include "tools/exact_math.h"
 #include "tools/write_file.h"
 
@@ -220,9 +221,9 @@ std::vector<uint8_t> encodeBlob(const Model& m, const Expected& e) {
               std::string(e.name) + ": colour " + std::to_string(c) + " count " + std::to_string(counts[c]));
 
     std::vector<uint8_t> out;
-    for (const char* p = "QZMESH3D"; *p; ++p) out.push_back(static_cast<uint8_t>(*p));
+    for (int i = 0; i < MESH_MAGIC_BYTES; ++i) out.push_back(static_cast<uint8_t>(MESH_MAGIC[i]));
     int records = nv + 1;
-    uint32_t vertexBytes = static_cast<uint32_t>(8 * records);
+    uint32_t vertexBytes = static_cast<uint32_t>(MESH_RECORD_BYTES * records);
     putU16(out, static_cast<int>(vertexBytes >> 16));
     putU16(out, static_cast<int>(vertexBytes & 0xFFFF));
     putU16(out, records);
@@ -235,8 +236,9 @@ std::vector<uint8_t> encodeBlob(const Model& m, const Expected& e) {
         }
         putU16(out, 0);  // group
     }
-    for (int i = 0; i < 4; ++i) putU16(out, 0);  // terminator record
+    for (int i = 0; i < MESH_RECORD_BYTES / 2; ++i) putU16(out, 0);  // terminator record
     putU16(out, 0);
+    check(out.size() == meshFaceCountAt(vertexBytes), std::string(e.name) + ": vertex block off its layout");
     putU16(out, nf);
     for (const Face& f : m.faces) {
         putU16(out, f.a);
@@ -255,7 +257,7 @@ std::vector<uint8_t> encodeTexCoords(const Model& m) {
         int corners[3] = {f.a, f.b, f.c};
         for (int c : corners) {
             out.push_back(static_cast<uint8_t>(m.u[c]));
-            out.push_back(static_cast<uint8_t>((256 - m.v[c]) & 255));
+            out.push_back(static_cast<uint8_t>(mirroredTexCoord(m.v[c])));
         }
     }
     return out;
