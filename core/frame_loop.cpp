@@ -3,6 +3,7 @@
 #include "core/frame_loop.h"
 
 #include "base/quit_flag.h"
+#include "core/show_duration.h"
 
 void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hooks) {
     int64_t previousMs = 0;
@@ -11,7 +12,7 @@ void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hoo
         const int64_t elapsed = now - startMs;
         const int64_t delta = elapsed - previousMs;
         // At most one key queue entry per pass, and none once the show is over.
-        if (elapsed >= durationMs) {
+        if (showIsOver(elapsed, durationMs)) {
             quitRequested.store(1);
         } else if (hooks.escape()) {
             quitRequested.store(1);

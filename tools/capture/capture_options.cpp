@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/show_duration.h"
+
 const char* const CAPTURE_USAGE =
     "usage: cathode-capture [--video FILE [--size WxH] [--scale nearest|smooth] [--sound-offset MS]]\n"
     "                       [--raw DIR] [--png DIR [--jobs N]] [--wav FILE] [--frames N] [--step MS]\n"
@@ -163,6 +165,10 @@ bool frameSelected(const CaptureOptions& options, int32_t k) {
 }
 
 int32_t framesForDuration(int32_t durationMs, int32_t stepMs) {
-    if (durationMs <= 0 || stepMs <= 0) return 0;
-    return static_cast<int32_t>((static_cast<int64_t>(durationMs) + stepMs - 1) / stepMs);
+    if (stepMs <= 0) return 0;
+    // Frame k is drawn at k * stepMs; no frame before durationMs / stepMs can
+    // end the show, and one of the next two does.
+    int64_t k = durationMs > 0 ? durationMs / stepMs : 0;
+    while (!showIsOver(k * stepMs, durationMs)) ++k;
+    return static_cast<int32_t>(k);
 }

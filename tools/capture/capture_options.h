@@ -49,7 +49,7 @@ CaptureOptionsResult parseCaptureOptions(int argc, const char* const* argv);
 bool frameSelected(const CaptureOptions& options, int32_t k);
 
 // Frames that cover a show of durationMs at the given step: the last one is
-// the first whose time reaches durationMs, as in the live frame loop.
+// the first at which the show is over (showIsOver, as in the live frame loop).
 int32_t framesForDuration(int32_t durationMs, int32_t stepMs);
 
 extern const char* const CAPTURE_USAGE;
