@@ -49,6 +49,7 @@ void showFrame(int32_t elapsedMs, int32_t deltaMs) {
 
 int runDemo() {
     installQuitSignals();
+    installFatalSignalRestore(restoreDisplayFromSignal);
     initKeyboard();
     const KeyboardStopGuard keyboardStop;  // every return below stops the watcher
     ScreenConfig& c = screenConfig;

@@ -79,3 +79,11 @@ void presentFrame(const uint32_t* picture) {
 }
 
 void finishDisplay() { glFlush(); }
+
+void restoreDisplayFromSignal() {
+    // Every back end, not only the open one: a signal may come while one is
+    // still opening.
+    for (const DisplayBackend* backend : BACKENDS) {
+        if (backend->restoreFromSignal != nullptr) backend->restoreFromSignal();
+    }
+}

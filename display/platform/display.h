@@ -29,5 +29,10 @@ void presentFrame(const uint32_t* picture);
 // Waits until everything drawn has been handed to the display.
 void finishDisplay();
 
+// Gives the screen back from inside a fatal signal's handler, with
+// async-signal-safe calls only: the console's text mode and its display
+// mode, where a back end took them over. Safe at any moment of the run.
+void restoreDisplayFromSignal();
+
 // One line saying why openDisplay or setupDisplay failed.
 const std::string& displayFailureReason();

@@ -19,6 +19,10 @@ struct DisplayBackend {
     // True where a swap could wait for the compositor without end (a hidden
     // window gets no frame callbacks): swaps are then made not to wait.
     bool swapMustNotWait;
+    // Gives back what the back end took over (console mode, display mode)
+    // from inside a fatal signal's handler: async-signal-safe calls only.
+    // Does nothing when it took nothing; nullptr when nothing needs it.
+    void (*restoreFromSignal)();
 };
 
 extern const DisplayBackend WAYLAND_DISPLAY_BACKEND;

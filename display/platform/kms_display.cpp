@@ -11,12 +11,15 @@
 #include <xf86drmMode.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "display/kms_output_choice.h"
+#include "display/page_flip_state.h"
 #include "display/platform/display_backend.h"
+#include "display/platform/kms_crash_restore.h"
 
 namespace {
 constexpr int MAX_CARD_NODES = 16;
@@ -33,10 +36,10 @@ struct KmsState {
     gbm_surface* surface = nullptr;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
     bool modeSet = false;
-    gbm_bo* shownBo = nullptr;    // being scanned out
-    gbm_bo* pendingBo = nullptr;  // queued by a page flip not yet completed
+    PageFlipState flips;  // of gbm_bo buffers
     int consoleFd = -1;
     int consoleMode = KD_TEXT;
+    struct sigaction savedStopAction {};
 };
 KmsState kms;
 
@@ -98,20 +101,36 @@ void writeToConsole(const char* text) {
     (void)ignored;
 }
 
+// The mode the console goes back to: text, unless it was in some other
+// mode than graphics before.
+int consoleModeToRestore() { return kms.consoleMode == KD_GRAPHICS ? KD_TEXT : kms.consoleMode; }
+
 // Graphics mode stops the console from drawing its text and cursor over the
-// picture (and from repainting the screen when it scrolls).
+// picture (and from repainting the screen when it scrolls). A stop request
+// (Ctrl+Z on a keyboard not grabbed) would leave the screen in that mode
+// with nobody drawing it: it is ignored until the console is given back.
 void takeConsole() {
     kms.consoleFd = openConsole();
     if (kms.consoleFd < 0) return;
     if (ioctl(kms.consoleFd, KDGETMODE, &kms.consoleMode) != 0) kms.consoleMode = KD_TEXT;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTSTP, &ignore, &kms.savedStopAction);
+    armConsoleCrashRestore(kms.consoleFd, consoleModeToRestore());
     writeToConsole("\033[?25l");
     ioctl(kms.consoleFd, KDSETMODE, KD_GRAPHICS);
 }
 
-void pageFlipDone(int, unsigned, unsigned, unsigned, void*) {
-    if (kms.shownBo != nullptr) gbm_surface_release_buffer(kms.surface, kms.shownBo);
-    kms.shownBo = kms.pendingBo;
-    kms.pendingBo = nullptr;
+void releaseBuffers(const FlipReleases& released) {
+    for (int i = 0; i < released.count; ++i) {
+        gbm_surface_release_buffer(kms.surface, static_cast<gbm_bo*>(released.buffers[i]));
+    }
+}
+
+// Each flip carries its buffer as user data, so the event names it.
+void pageFlipDone(int, unsigned, unsigned, unsigned, void* buffer) {
+    releaseBuffers(pageFlipCompleted(kms.flips, buffer));
 }
 
 // Reads the completion event of the queued flip. The flip that follows
@@ -120,14 +139,14 @@ void waitForPendingFlip() {
     drmEventContext events{};
     events.version = 2;
     events.page_flip_handler = pageFlipDone;
-    while (kms.pendingBo != nullptr) {
+    while (kms.flips.pending != nullptr) {
         pollfd p{kms.fd, POLLIN, 0};
         const int ready = poll(&p, 1, FLIP_WAIT_MS);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
-            // No event within a second: the flip is lost; keep the buffer
-            // locked rather than reuse it while it may still be scanned out.
-            kms.pendingBo = nullptr;
+            // No event within a second: the buffer stays locked while it
+            // may still be scanned out, and a late event is recognised.
+            pageFlipTimedOut(kms.flips);
             return;
         }
         drmHandleEvent(kms.fd, &events);
@@ -135,6 +154,7 @@ void waitForPendingFlip() {
 }
 
 void restoreConsoleAndCrtc() {
+    disarmCrashRestore();
     if (kms.fd >= 0) {
         waitForPendingFlip();
         if (kms.modeSet && kms.savedCrtc != nullptr) {
@@ -148,10 +168,11 @@ void restoreConsoleAndCrtc() {
         }
     }
     if (kms.consoleFd >= 0) {
-        ioctl(kms.consoleFd, KDSETMODE, kms.consoleMode == KD_GRAPHICS ? KD_TEXT : kms.consoleMode);
+        ioctl(kms.consoleFd, KDSETMODE, consoleModeToRestore());
         writeToConsole("\033[?25h");
         close(kms.consoleFd);
         kms.consoleFd = -1;
+        sigaction(SIGTSTP, &kms.savedStopAction, nullptr);
     }
 }
 
@@ -332,18 +353,19 @@ bool kmsAfterSwap(std::string& reason) {
             return false;
         }
         kms.modeSet = true;
-        kms.shownBo = bo;
+        if (kms.savedCrtc != nullptr) armCrtcCrashRestore(kms.fd, *kms.savedCrtc, kms.connectorId);
+        releaseBuffers(pageShownByModeSet(kms.flips, bo));
         return true;
     }
     waitForPendingFlip();
-    if (drmModePageFlip(kms.fd, kms.crtcId, fb, DRM_MODE_PAGE_FLIP_EVENT, nullptr) == 0) {
-        kms.pendingBo = bo;
+    if (drmModePageFlip(kms.fd, kms.crtcId, fb, DRM_MODE_PAGE_FLIP_EVENT, bo) == 0) {
+        releaseBuffers(pageFlipQueued(kms.flips, bo));
     } else {
-        gbm_surface_release_buffer(kms.surface, bo);  // this frame is not shown
+        releaseBuffers(pageFlipRefused(kms.flips, bo));  // this frame is not shown
     }
     return true;
 }
 }  // namespace
 
 const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
-                                         kmsAfterSwap, false};
+                                         kmsAfterSwap, false, restoreKmsFromSignal};

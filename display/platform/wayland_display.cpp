@@ -340,5 +340,7 @@ bool processWaylandEvents(std::string&) {
 }
 }  // namespace
 
+// The compositor takes its surface back itself when the connection ends.
 const DisplayBackend WAYLAND_DISPLAY_BACKEND{openWaylandDisplay, waylandEglDisplay,
-                                             createWaylandWindow, processWaylandEvents, true};
+                                             createWaylandWindow, processWaylandEvents, true,
+                                             nullptr};

@@ -130,5 +130,6 @@ bool processX11Events(std::string&) {
 }
 }  // namespace
 
+// The display server takes its window back itself when the connection ends.
 const DisplayBackend X11_DISPLAY_BACKEND{openX11Display, x11EglDisplay, createX11Window,
-                                         processX11Events, false};
+                                         processX11Events, false, nullptr};
