@@ -197,6 +197,18 @@ def check_timing(run):
         fail("the show ended before the escape key")
 
 
+def check_exit_threads(path):
+    """The threads the preloaded exit_threads library found at the exit."""
+    if not os.path.exists(path):
+        fail("no list of the threads at the exit (%s)" % os.path.basename(path))
+        return
+    with open(path) as f:
+        names = [l.strip() for l in f if l.strip()]
+    print("threads at the exit: " + ", ".join(names))
+    if "keyboard" in names:
+        fail("the keyboard watcher thread was still running after main returned")
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("run")
@@ -207,6 +219,7 @@ def main():
     p.add_argument("--picture", help="screen dump of the show")
     p.add_argument("--after", help="screen dump after the exit")
     p.add_argument("--timing", action="store_true", help="check the escape key and the frames")
+    p.add_argument("--exit-threads", help="list of the threads running at the exit")
     a = p.parse_args()
     size = lambda s: tuple(int(v) for v in s.split("x"))
     expect = {"mode": size(a.mode), "class": a.cls, "screen": size(a.screen), "area": size(a.area)}
@@ -217,6 +230,8 @@ def main():
         check_timing(a.run)
     if a.after:
         check_console_back(os.path.join(a.run, a.after), 16)
+    if a.exit_threads:
+        check_exit_threads(os.path.join(a.run, a.exit_threads))
     sys.exit(1 if FAILURES else 0)
 
 

@@ -2,7 +2,8 @@
 # The demo at home: on a Linux text console with a DRM/KMS display, an evdev
 # keyboard and an ALSA sound card, inside the test virtual machine. Checks
 # the console output, the picture geometry, the escape key, the sound and the
-# console afterwards, in one run per display mode.
+# console afterwards, in one run per display mode; then the console after the
+# demo was killed in four ways, all in one more run.
 set -euo pipefail
 BIN=${CATHODE_BIN:?} SRC=${CATHODE_SOURCE_DIR:?} BUILD=${CATHODE_BUILD_DIR:?}
 TOOLS=${CATHODE_E2E_TOOLS:?}
@@ -31,17 +32,18 @@ in_image() { case $1 in /lib/* | /lib64/* | /bin/*) set -- "/usr$1" ;; esac; gre
 ldd "$BIN" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' | while read -r lib; do
     in_image "$lib" || cp -L "$lib" "$LIBS/"
 done
-SWAP_CLOCK=$TOOLS/libswap_clock.so
-[ -f "$SWAP_CLOCK" ] || { echo "missing $SWAP_CLOCK"; exit 1; }
+SWAP_CLOCK=$TOOLS/libswap_clock.so EXIT_THREADS=$TOOLS/libexit_threads.so
+for lib in "$SWAP_CLOCK" "$EXIT_THREADS"; do [ -f "$lib" ] || { echo "missing $lib"; exit 1; }; done
 
 MARKER="console text written before the show"
 FAILED=0
 
-# run NAME RES CLASS SCREEN AREA [RIG OPTIONS]: one show, escape pressed 6 s
+# run NAME RES CLASS SCREEN AREA ESCAPE-OPTION VALUE [RIG OPTIONS]: one
+# show, ended by the escape key the rig option (--key or --monitor) sends 6 s
 # after it began.
 run() {
-    local name=$1 res=$2 class=$3 screen=$4 area=$5 dir=$OUT/$1
-    shift 5
+    local name=$1 res=$2 class=$3 screen=$4 area=$5 escape=("$6" "$7") dir=$OUT/$1
+    shift 7
     echo "== $name: ${res}"
     SECONDS=0
     local status attempt
@@ -54,17 +56,19 @@ run() {
         status=0
         "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" "$@" \
             --boot-timeout 90 --timeout 120 --linger 4 \
-            --t0 '^And so, it begins' --shot 4.5 --key a@3,esc@6 --shot 9 \
+            --t0 '^And so, it begins' --shot 4.5 --key a@3 "${escape[@]}" --shot 9 \
             /bin/sh -c 'printf "%s\n" "$1" >/dev/tty1
-                export LD_LIBRARY_PATH="$2" LD_PRELOAD="$3" VMCHECK_SWAP_LOG="$4"
-                exec "$5"' sh "$MARKER" "$LIBS" "$SWAP_CLOCK" "$dir/swaps.txt" "$BIN" ||
+                export LD_LIBRARY_PATH="$2" LD_PRELOAD="$3" VMCHECK_SWAP_LOG="$4" VMCHECK_EXIT_THREADS="$5"
+                exec "$6"' sh "$MARKER" "$LIBS" "$SWAP_CLOCK:$EXIT_THREADS" "$dir/swaps.txt" \
+            "$dir/exit-threads.txt" "$BIN" ||
             status=$?
         [ "$status" -ne 125 ] && break
         echo "   the VM failed (attempt $attempt)"
     done
     echo "   vm-run status $status, ${SECONDS} s; $(tr '\n' ' ' <"$dir/timing.txt")"
     if ! python3 "$HERE/check_run.py" "$dir" --mode "$res" --class "$class" --screen "$screen" \
-        --area "$area" --picture shot-4.5.ppm --timing --after shot-9.ppm; then
+        --area "$area" --picture shot-4.5.ppm --timing --after shot-9.ppm \
+        --exit-threads exit-threads.txt; then
         FAILED=1
         echo "   results in $dir"
     fi
@@ -79,7 +83,36 @@ run() {
 }
 
 # The two display drivers of the VM, each in another mode; the keys come from
-# the PS/2 keyboard in the first run and from a USB keyboard in the second.
-run vga-4-3 1024x768 "4:3" 1024x768 1024x576
-run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --gpu virtio --kbd usb
+# the PS/2 keyboard in the first run and from a USB keyboard in the second,
+# where escape is held for 1.5 s: its auto-repeat goes on while the demo
+# ends, and the keyboard watcher must still be stopped before the exit.
+run vga-4-3 1024x768 "4:3" 1024x768 1024x576 --key esc@6
+run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --monitor 'sendkey esc 1500@6' --gpu virtio --kbd usb
+
+# The demo ended by SIGTERM (the control), by its output pipe closing, by
+# SIGQUIT (after a stop request) and by SIGSEGV sent with kill, one after the
+# other in one VM (kill_runs.sh); a screen dump every second, of which the
+# check takes the ones between each end and the next start.
+kill_runs() {
+    local dir=$OUT/kills status attempt
+    echo "== kills: 800x600"
+    SECONDS=0
+    for attempt in 1 2; do
+        rm -rf "$dir" && mkdir -p "$dir"
+        cp "$HERE/kill_runs.sh" "$dir/"
+        status=0
+        "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res 800x600 \
+            --boot-timeout 90 --timeout 150 --t0 '^@@kills begin' --shot "$(seq -s, 1 120)" \
+            /bin/sh -c 'export LD_LIBRARY_PATH="$1"; exec /bin/sh "$2" "$3" "$4"' \
+            sh "$LIBS" "$dir/kill_runs.sh" "$BIN" "$dir/logs" || status=$?
+        [ "$status" -ne 125 ] && break
+        echo "   the VM failed (attempt $attempt)"
+    done
+    echo "   vm-run status $status, ${SECONDS} s; $(tr '\n' ' ' <"$dir/timing.txt")"
+    if ! python3 "$HERE/check_kills.py" "$dir" --prune; then
+        FAILED=1
+        echo "   results in $dir"
+    fi
+}
+kill_runs
 exit $FAILED
