@@ -18,12 +18,12 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 # ffmpeg is the encoder behind cathode-capture --video: the tests need it,
 # the demo does not.
 BUILD_PACKAGES=(build-essential cmake pkg-config
-  libegl-dev libgles-dev libx11-dev libdrm-dev libgbm-dev
+  libegl-dev libgles-dev libx11-dev libxrandr-dev libdrm-dev libgbm-dev
   libwayland-dev wayland-protocols libwayland-bin
   libgl1-mesa-dri libegl-mesa0
   portaudio19-dev libasound2-dev libstb-dev libvorbis-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-utils x11-apps imagemagick
+  xvfb x11-utils x11-apps x11-xserver-utils imagemagick openbox xdotool
   sway xwayland wtype grim
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
   python3 ffmpeg)
