@@ -90,7 +90,7 @@ bool windowManagerRuns(Display* d, Window root) {
 }
 
 // What a window manager is asked for: full screen without decorations, on
-// the chosen monitor, with the keyboard, under the demo's name and class.
+// the chosen monitor, with the keyboard.
 void askWindowManagerForFullScreen(Display* d, Window window) {
     const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
@@ -119,11 +119,6 @@ void askWindowManagerForFullScreen(Display* d, Window window) {
     hints.input = True;
     hints.initial_state = NormalState;
     XSetWMHints(d, window, &hints);
-
-    char name[] = "cathode-requiem";
-    char className[] = "Cathode Requiem";
-    XClassHint classHint{name, className};
-    XSetClassHint(d, window, &classHint);
 }
 
 // Once mapped, managers that span full-screen windows over monitors of
@@ -205,6 +200,10 @@ bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& 
     XFree(info);
 
     XStoreName(d, x11.window, "Cathode Requiem");
+    char instanceName[] = "cathode-requiem";
+    char className[] = "Cathode Requiem";
+    XClassHint classHint{instanceName, className};
+    XSetClassHint(d, x11.window, &classHint);
     x11.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, x11.window, &x11.deleteWindow, 1);
     XDefineCursor(d, x11.window, blankCursor(d, x11.window));

@@ -4,11 +4,14 @@
 #   DEMO_WINDOW='app_id="cathode-requiem"'  # sway criteria of the demo's window
 #   launch_demo NAME [ENV_SETTING...]       # the demo inside the session, swaps timed;
 #                                           # sets DEMO_DIR
-#   check_covers LABEL SHOT W H             # the picture over the whole W x H shot
 #   end_show LABEL escape|close             # the show ended by a key or the close request
 #   check_frames SWAPS [FROM TO]            # the frame interval; no stall from FROM to TO
 #
+# The screenshot checks of screen_checks.sh come with it.
+#
 # Uses fail() of the sourcing script to count a failed check.
+
+source "$CATHODE_SOURCE_DIR/tests/e2e/lib/screen_checks.sh"
 
 DEMO_DIR=
 DEMO_WINDOW='app_id="cathode-requiem"'
@@ -29,26 +32,6 @@ launch_demo() {
         cat "$DEMO_DIR/err" "$DEMO_DIR/out" 2>/dev/null || true
         return 1
     fi
-}
-
-# The plain background of the first scene, as the presentation widens it.
-is_background() { # "r g b"
-    python3 -c 'import sys; r, g, b = map(int, sys.argv[1:]); sys.exit(0 if abs(r - 48) <= 8 and abs(g - 60) <= 8 and abs(b - 96) <= 8 else 1)' $1
-}
-pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
-
-# check_covers LABEL SHOT W H: the first scene's background reaches every
-# edge and corner of the W x H shot, which is the output's size.
-check_covers() {
-    local label=$1 shot=$2 w=$3 h=$4 size x y
-    size=$(identify -format '%wx%h' "$shot")
-    [ "$size" = "${w}x${h}" ] || fail "$label: screenshot is $size, expected ${w}x${h}"
-    for point in "2 2" "$((w / 2)) 2" "$((w - 3)) 2" "2 $((h / 2))" "$((w - 3)) $((h / 2))" \
-                 "2 $((h - 3))" "$((w / 2)) $((h - 3))" "$((w - 3)) $((h - 3))"; do
-        read -r x y <<< "$point"
-        is_background "$(pixel "$shot" "$x" "$y")" \
-            || fail "$label: the picture does not reach ($x, $y): $(pixel "$shot" "$x" "$y")"
-    done
 }
 
 # end_show LABEL escape|close: escape typed into the session, or the
