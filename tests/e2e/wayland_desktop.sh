@@ -13,25 +13,15 @@ source "$CATHODE_SOURCE_DIR/tests/e2e/lib/desktop_show.sh"
 SHOTS="$CATHODE_BUILD_DIR/e2e-output/wayland"
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
-cleanup() {
-    if [ -n "$DEMO_DIR" ]; then sway_kill_program "$DEMO_DIR"; fi
-    sway_stop
-}
-trap cleanup EXIT
+trap desktop_cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # --- one output: size, class, picture, hidden window, escape --------------
-sway_start 1280x720
-for needed in "$CATHODE_BIN" "$SWAP_CLOCK" "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"; do
-    sway_run test -r "$needed" || { echo "FAIL: the session's user cannot read $needed"; exit 1; }
-done
+desktop_start 1280x720
 launch_demo one-output
 sleep 1.5
-sway_screenshot "$SHOTS/one_output.png"
-check_covers "one output" "$SHOTS/one_output.png" 1280 720
-[ "$(sway_window_output cathode-requiem)" = HEADLESS-1 ] \
-    || fail "one output: no native window of the demo on the output"
+check_on_output "one output" cathode-requiem HEADLESS-1 1280 720
 
 # An empty workspace in front hides the window: no frame callbacks come.
 hidden_from=$(now_us)
@@ -50,19 +40,12 @@ sway_stop
 # --- two outputs: the window on the focused one, at its size --------------
 # The second output at scale 2: the window's surface is 960 x 540, its
 # buffer (and the display size) the output's 1920 x 1080 pixels.
-sway_start 1280x720 1920x1080
+desktop_start 1280x720 1920x1080
 sway_run swaymsg output HEADLESS-2 scale 2 >/dev/null
 sway_run swaymsg focus output HEADLESS-2 >/dev/null
 launch_demo two-outputs
 sleep 1.5
-output=$(sway_window_output cathode-requiem)
-[ "$output" = HEADLESS-2 ] || fail "two outputs: the window is on '$output', expected HEADLESS-2"
-sway_screenshot "$SHOTS/two_outputs_2.png" HEADLESS-2
-check_covers "two outputs" "$SHOTS/two_outputs_2.png" 1920 1080
-sway_screenshot "$SHOTS/two_outputs_1.png" HEADLESS-1
-if is_background "$(pixel "$SHOTS/two_outputs_1.png" 640 360)"; then
-    fail "two outputs: the picture shows on the other output too"
-fi
+check_on_output "two outputs" cathode-requiem HEADLESS-2 1920 1080 HEADLESS-1 1280 720
 end_show "two outputs" close
 show_check_lines "two outputs" "$DEMO_DIR/out" 1920 1080 "16:9"
 DEMO_DIR=

@@ -15,25 +15,15 @@ SHOTS="$CATHODE_BUILD_DIR/e2e-output/xwayland"
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
 DEMO_WINDOW='class="Cathode Requiem"'
-cleanup() {
-    if [ -n "$DEMO_DIR" ]; then sway_kill_program "$DEMO_DIR"; fi
-    sway_stop
-}
-trap cleanup EXIT
+trap desktop_cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # --- one output: size, class, picture, escape -----------------------------
-sway_start 1280x720
-for needed in "$CATHODE_BIN" "$SWAP_CLOCK" "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"; do
-    sway_run test -r "$needed" || { echo "FAIL: the session's user cannot read $needed"; exit 1; }
-done
+desktop_start 1280x720
 launch_demo one-output -u WAYLAND_DISPLAY
 sleep 1.5
-[ "$(sway_window_output "Cathode Requiem")" = HEADLESS-1 ] \
-    || fail "one output: no X11 window of the demo on the output"
-sway_screenshot "$SHOTS/one_output.png"
-check_covers "one output" "$SHOTS/one_output.png" 1280 720
+check_on_output "one output" "Cathode Requiem" HEADLESS-1 1280 720
 end_show "one output" escape
 show_check_lines "one output" "$DEMO_DIR/out" 1280 720 "16:9"
 check_frames "$DEMO_DIR/swaps"
@@ -45,20 +35,13 @@ sway_stop
 # the demo takes HEADLESS-1, placed right of the larger HEADLESS-2. sway
 # puts a full-screen X11 window on the focused output, whatever its
 # position: HEADLESS-1 is focused.
-sway_start 1280x720 1920x1080
+desktop_start 1280x720 1920x1080
 sway_run swaymsg output HEADLESS-2 position 0 0 >/dev/null
 sway_run swaymsg output HEADLESS-1 position 1920 200 >/dev/null
 sway_run swaymsg focus output HEADLESS-1 >/dev/null
 launch_demo two-outputs -u WAYLAND_DISPLAY
 sleep 1.5
-output=$(sway_window_output "Cathode Requiem")
-[ "$output" = HEADLESS-1 ] || fail "two outputs: the window is on '$output', expected HEADLESS-1"
-sway_screenshot "$SHOTS/two_outputs_1.png" HEADLESS-1
-check_covers "two outputs" "$SHOTS/two_outputs_1.png" 1280 720
-sway_screenshot "$SHOTS/two_outputs_2.png" HEADLESS-2
-if is_background "$(pixel "$SHOTS/two_outputs_2.png" 960 540)"; then
-    fail "two outputs: the picture shows on the other output too"
-fi
+check_on_output "two outputs" "Cathode Requiem" HEADLESS-1 1280 720 HEADLESS-2 1920 1080
 end_show "two outputs" close
 show_check_lines "two outputs" "$DEMO_DIR/out" 1280 720 "16:9"
 DEMO_DIR=

@@ -1,9 +1,12 @@
 # The demo started inside a sway session and checked there (source this
 # file after sway.sh and show_run.sh).
 #
+#   trap desktop_cleanup EXIT
 #   DEMO_WINDOW='app_id="cathode-requiem"'  # sway criteria of the demo's window
+#   desktop_start SIZE...                   # sway_start, and the demo readable there
 #   launch_demo NAME [ENV_SETTING...]       # the demo inside the session, swaps timed;
 #                                           # sets DEMO_DIR
+#   check_on_output LABEL NAME OUTPUT W H [OTHER OW OH]  # the picture on OUTPUT alone
 #   end_show LABEL escape|close             # the show ended by a key or the close request
 #   check_frames SWAPS [FROM TO]            # the frame interval; no stall from FROM to TO
 #
@@ -16,6 +19,22 @@ source "$CATHODE_SOURCE_DIR/tests/e2e/lib/screen_checks.sh"
 DEMO_DIR=
 DEMO_WINDOW='app_id="cathode-requiem"'
 SWAP_CLOCK="$CATHODE_E2E_TOOLS/libswap_clock.so"
+
+# desktop_start SIZE...: the session of sway_start; the script ends when
+# the session's user cannot read what the demo runs from.
+desktop_start() {
+    sway_start "$@"
+    local needed
+    for needed in "$CATHODE_BIN" "$SWAP_CLOCK" "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"; do
+        sway_run test -r "$needed" || { echo "FAIL: the session's user cannot read $needed"; exit 1; }
+    done
+}
+
+# The demo if it still runs, then the session.
+desktop_cleanup() {
+    if [ -n "$DEMO_DIR" ]; then sway_kill_program "$DEMO_DIR"; fi
+    sway_stop
+}
 
 # CLOCK_MONOTONIC in microseconds: the clock of the swap log.
 now_us() { python3 -c 'import time; print(int(time.monotonic() * 1e6))'; }
@@ -31,6 +50,26 @@ launch_demo() {
         fail "$name: the show did not begin"
         cat "$DEMO_DIR/err" "$DEMO_DIR/out" 2>/dev/null || true
         return 1
+    fi
+}
+
+# check_on_output LABEL NAME OUTPUT W H [OTHER OW OH]: the window of app_id
+# or class NAME is on OUTPUT, whose W x H pixels the picture covers; the
+# centre of the OW x OH output OTHER shows none of it. The screenshots land
+# in $SHOTS.
+check_on_output() {
+    local label=$1 name=$2 output=$3 w=$4 h=$5 on shot
+    on=$(sway_window_output "$name")
+    [ "$on" = "$output" ] || fail "$label: the window is on '$on', expected $output"
+    shot="$SHOTS/${label// /_}_$output.png"
+    sway_screenshot "$shot" "$output"
+    check_covers "$label" "$shot" "$w" "$h"
+    if [ $# -gt 5 ]; then
+        shot="$SHOTS/${label// /_}_$6.png"
+        sway_screenshot "$shot" "$6"
+        if is_background "$(pixel "$shot" $(($7 / 2)) $(($8 / 2)))"; then
+            fail "$label: the picture shows on the other output too"
+        fi
     fi
 }
 
