@@ -2,8 +2,8 @@
 # The real demo started from a Wayland desktop session (sway, headless) with
 # WAYLAND_DISPLAY unset, so that it opens its X11 window under Xwayland: the
 # console lines with the output's size and class, a picture over the whole
-# output, and escape typed into the session reaching the window and ending
-# the show at once. Then with two outputs of different sizes, the first not
+# output, frames that go on while the window is hidden, and escape typed
+# into the session reaching the window and ending the show at once. Then with two outputs of different sizes, the first not
 # at the origin: the picture whole on the first monitor of the X server's
 # list, at its size, and the compositor's close request ending it. Each run
 # lasts seconds, not the whole show.
@@ -19,14 +19,22 @@ trap desktop_cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# --- one output: size, class, picture, escape -----------------------------
+# --- one output: size, class, picture, hidden window, escape --------------
 desktop_start 1280x720
 launch_demo one-output -u WAYLAND_DISPLAY
 sleep 1.5
 check_on_output "one output" "Cathode Requiem" HEADLESS-1 1280 720
+# An empty workspace in front hides the window.
+hidden_from=$(now_us)
+sway_run swaymsg workspace 2 >/dev/null
+sleep 2
+hidden_to=$(now_us)
+sway_run swaymsg workspace 1 >/dev/null
+sleep 0.3
 end_show "one output" escape
 show_check_lines "one output" "$DEMO_DIR/out" 1280 720 "16:9"
-check_frames "$DEMO_DIR/swaps"
+check_frames "$DEMO_DIR/swaps" "$hidden_from" "$hidden_to" \
+    || fail "one output: the frames stalled while the window was hidden"
 DEMO_DIR=
 sway_stop
 
