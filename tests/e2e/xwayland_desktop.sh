@@ -3,10 +3,11 @@
 # WAYLAND_DISPLAY unset, so that it opens its X11 window under Xwayland: the
 # console lines with the output's size and class, a picture over the whole
 # output, frames that go on while the window is hidden, and escape typed
-# into the session reaching the window and ending the show at once. Then with two outputs of different sizes, the first not
-# at the origin: the picture whole on the first monitor of the X server's
-# list, at its size, and the compositor's close request ending it. Each run
-# lasts seconds, not the whole show.
+# into the session reaching the window and ending the show at once. Then
+# with two outputs of different sizes, the first not at the origin: the
+# picture whole on the first monitor of the X server's list, at its size,
+# and the compositor's close request ending it. Each run lasts seconds, not
+# the whole show.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/sway.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
