@@ -19,7 +19,7 @@
 #include "display/kms_output_choice.h"
 #include "display/page_flip_state.h"
 #include "display/platform/display_backend.h"
-#include "display/platform/kms_crash_restore.h"
+#include "display/platform/kms_mode_restore.h"
 
 namespace {
 constexpr int MAX_CARD_NODES = 16;
@@ -117,7 +117,7 @@ void takeConsole() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGTSTP, &ignore, &kms.savedStopAction);
-    armConsoleCrashRestore(kms.consoleFd, consoleModeToRestore());
+    armConsoleRestore(kms.consoleFd, consoleModeToRestore());
     writeToConsole("\033[?25l");
     ioctl(kms.consoleFd, KDSETMODE, KD_GRAPHICS);
 }
@@ -153,23 +153,11 @@ void waitForPendingFlip() {
     }
 }
 
+// The saved CRTC once the last flip is done, then the console's mode.
 void restoreConsoleAndCrtc() {
-    disarmCrashRestore();
-    if (kms.fd >= 0) {
-        waitForPendingFlip();
-        if (kms.modeSet && kms.savedCrtc != nullptr) {
-            drmModeCrtc* s = kms.savedCrtc;
-            if (s->mode_valid) {
-                drmModeSetCrtc(kms.fd, s->crtc_id, s->buffer_id, s->x, s->y, &kms.connectorId, 1,
-                               &s->mode);
-            } else {
-                drmModeSetCrtc(kms.fd, s->crtc_id, 0, 0, 0, nullptr, 0, nullptr);
-            }
-        }
-    }
+    if (kms.fd >= 0) waitForPendingFlip();
+    restoreSavedModes();
     if (kms.consoleFd >= 0) {
-        ioctl(kms.consoleFd, KDSETMODE, consoleModeToRestore());
-        writeToConsole("\033[?25h");
         close(kms.consoleFd);
         kms.consoleFd = -1;
         sigaction(SIGTSTP, &kms.savedStopAction, nullptr);
@@ -353,7 +341,7 @@ bool kmsAfterSwap(std::string& reason) {
             return false;
         }
         kms.modeSet = true;
-        if (kms.savedCrtc != nullptr) armCrtcCrashRestore(kms.fd, *kms.savedCrtc, kms.connectorId);
+        if (kms.savedCrtc != nullptr) armCrtcRestore(kms.fd, *kms.savedCrtc, kms.connectorId);
         releaseBuffers(pageShownByModeSet(kms.flips, bo));
         return true;
     }
@@ -368,4 +356,4 @@ bool kmsAfterSwap(std::string& reason) {
 }  // namespace
 
 const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
-                                         kmsAfterSwap, false, restoreKmsFromSignal};
+                                         kmsAfterSwap, false, restoreSavedModes};
