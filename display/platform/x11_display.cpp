@@ -29,6 +29,17 @@ X11State x11;
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
+// Runs requests whose errors (a window gone, a refusal) are no reason to
+// stop: the errors they raise are dropped instead of ending the program.
+template <typename Requests>
+void ignoringXErrors(Display* d, Requests requests) {
+    XSync(d, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreXError);
+    requests();
+    XSync(d, False);
+    XSetErrorHandler(previous);
+}
+
 Cursor blankCursor(Display* display, Window window) {
     static const char noBits[1] = {0};
     Pixmap empty = XCreateBitmapFromData(display, window, noBits, 1, 1);
@@ -80,12 +91,11 @@ Window supportingWmCheck(Display* d, Window window) {
 }
 
 bool windowManagerRuns(Display* d, Window root) {
-    XSync(d, False);
-    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreXError);
-    const Window check = supportingWmCheck(d, root);
-    const bool live = check != 0 && supportingWmCheck(d, check) == check;
-    XSync(d, False);
-    XSetErrorHandler(previous);
+    bool live = false;
+    ignoringXErrors(d, [&] {
+        const Window check = supportingWmCheck(d, root);
+        live = check != 0 && supportingWmCheck(d, check) == check;
+    });
     return live;
 }
 
@@ -140,12 +150,10 @@ void askForFullScreenMonitor(Display* d, Window root, Window window) {
 // focus and grabs the keyboard itself. A server that refuses either
 // (another client holds a grab) is no reason to stop.
 void takeKeyboard(Display* d, Window window) {
-    XSync(d, False);
-    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreXError);
-    XSetInputFocus(d, window, RevertToParent, CurrentTime);
-    XGrabKeyboard(d, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XSync(d, False);
-    XSetErrorHandler(previous);
+    ignoringXErrors(d, [&] {
+        XSetInputFocus(d, window, RevertToParent, CurrentTime);
+        XGrabKeyboard(d, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    });
 }
 
 bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
