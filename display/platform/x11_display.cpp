@@ -191,7 +191,8 @@ bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& 
         return false;
     }
 
-    // No window manager takes care of an override-redirect window: it is
+    // A window manager places the window as it is asked below. Where none
+    // runs, nobody takes care of an override-redirect window: it is
     // undecorated and covers the monitor exactly as placed.
     const bool managed = windowManagerRuns(d, root);
     XSetWindowAttributes attributes{};
