@@ -100,18 +100,42 @@ void fillBlock(uint16_t* __restrict topLeft, int32_t runStride, const BlobGridPo
     }
 }
 
+// The pixel of column j, row i of a block whose other pixels are not drawn:
+// fillBlock's running sums in closed form. n additions of one step wrap to
+// n times the step, so every value is the one the column walk reaches.
+inline uint16_t blockPixel(int32_t j, int32_t i, const BlobGridPoint& p00, const BlobGridPoint& p01,
+                           const BlobGridPoint& p10, const BlobGridPoint& p11, const uint8_t* texture,
+                           const uint16_t* fullShade) {
+    const int32_t uT = p00.u + j * ((p01.u - p00.u) >> 3);
+    const int32_t vT = p00.v + j * ((p01.v - p00.v) >> 3);
+    const int32_t sT = p00.s + j * ((p01.s - p00.s) >> 3);
+    const int32_t uB = p10.u + j * ((p11.u - p10.u) >> 3);
+    const int32_t sB = p10.s + j * ((p11.s - p10.s) >> 3);
+    const uint32_t u = static_cast<uint32_t>(uT) + static_cast<uint32_t>(i) * static_cast<uint32_t>((uB - uT) >> 3);
+    const uint32_t v = static_cast<uint32_t>(vT) + static_cast<uint32_t>(i) * static_cast<uint32_t>((p10.v - p00.v) >> 3);
+    const uint32_t s = static_cast<uint32_t>(sT) + static_cast<uint32_t>(i) * static_cast<uint32_t>((sB - sT) >> 3);
+    const uint32_t texel = (texture + (v & 0xff00u))[(u >> 8) & 0xffu];
+    return (fullShade - ((s >> 3) & ~0xffu))[texel];
+}
+
+// Casts the rays of the frame's raster; false when the grid has no room for it.
+bool castFrameRays(const Matrix4& M, int32_t phase, uint8_t tunnel) {
+    const int32_t width = screenConfig.rasterWidth, height = screenConfig.rasterHeight;
+    const int32_t columns = width / 8 + 1;
+    if (columns > BLOB_GRID_MAX_COLUMNS || 2 * (height / 16) + 1 > BLOB_GRID_MAX_ROWS) return false;
+    castRays(M, phase, tunnel != 0, width, height, columns);
+    return true;
+}
+
 }  // namespace
+
+int32_t blobFieldRows() { return 8 * (screenConfig.rasterHeight / 8 - 4); }
 
 void drawBlobField(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int32_t phase,
                    int32_t firstRow, uint8_t tunnel) {
+    if (!castFrameRays(M, phase, tunnel)) return;
     const int32_t width = screenConfig.rasterWidth, height = screenConfig.rasterHeight;
     const int32_t columns = width / 8 + 1;
-    // The grid has room for the frame's raster only.
-    if (columns > BLOB_GRID_MAX_COLUMNS || 2 * (height / 16) + 1 > BLOB_GRID_MAX_ROWS) {
-        return;
-    }
-    castRays(M, phase, tunnel != 0, width, height, columns);
-
     uint16_t* const frame = renderContext.frameBuffer;
     const uint16_t* const fullShade = shade + (FULL_LEVEL << 8);
     const BlobGridPoint* const blobGrid = renderScratch->blobGrid;
@@ -126,6 +150,30 @@ void drawBlobField(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int
             } else {
                 fillBlock<0>(rowStart + 8 * C, width, top[C], top[C + 1], bottom[C], bottom[C + 1], texture, fullShade);
             }
+        }
+    }
+}
+
+void drawBlobFieldOnGrid(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int32_t phase,
+                         int32_t firstRow, uint8_t tunnel, int32_t rowStep, int32_t columnStep) {
+    if (rowStep <= 0 || columnStep <= 0) return;
+    if (!castFrameRays(M, phase, tunnel)) return;
+    const int32_t width = screenConfig.rasterWidth;
+    const int32_t columns = width / 8 + 1;
+    const int32_t bandRows = blobFieldRows();
+    uint16_t* const frame = renderContext.frameBuffer;
+    const uint16_t* const fullShade = shade + (FULL_LEVEL << 8);
+    const BlobGridPoint* const blobGrid = renderScratch->blobGrid;
+    // The first grid row at or below the band's top; frame rows count from 0.
+    int32_t y = firstRow <= 0 ? 0 : (firstRow + rowStep - 1) / rowStep * rowStep;
+    for (; y < firstRow + bandRows; y += rowStep) {
+        const int32_t bandY = y - firstRow;
+        const BlobGridPoint* top = blobGrid + (bandY >> 3) * columns;
+        const BlobGridPoint* bottom = top + columns;
+        uint16_t* row = frame + static_cast<ptrdiff_t>(y) * width;
+        for (int32_t x = 0; x < 8 * (width / 8); x += columnStep) {
+            const int32_t C = x >> 3;
+            row[x] = blockPixel(x & 7, bandY & 7, top[C], top[C + 1], bottom[C], bottom[C + 1], texture, fullShade);
         }
     }
 }

@@ -26,5 +26,13 @@ constexpr int32_t BLOB_GRID_CAPACITY = BLOB_GRID_MAX_COLUMNS * BLOB_GRID_MAX_ROW
 // tunnel; tunnel non-zero measures distance from the axis in x and y (round
 // tunnel), zero in x only (two walls). Rasters larger than the frame are not
 // drawn.
+int32_t blobFieldRows();  // 8 (H/8 - 4)
 void drawBlobField(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int32_t phase,
                    int32_t firstRow, uint8_t tunnel);
+
+// The same field, but only its pixels in frame rows that are multiples of
+// rowStep and columns that are multiples of columnStep: for a picture that
+// reads the field at those points only and covers the rest. Each of them
+// gets the value drawBlobField gives it; no other pixel is written.
+void drawBlobFieldOnGrid(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int32_t phase,
+                         int32_t firstRow, uint8_t tunnel, int32_t rowStep, int32_t columnStep);

@@ -118,12 +118,14 @@ void halveFrame() {
     for (; i < count; ++i) p[i] = half(p[i]);
 }
 
+int32_t sampleGridRowStep() { return screenConfig.rasterHeight / MOSAIC_ROWS; }
+
+int32_t sampleGridColumnStep() { return screenConfig.rasterWidth / MOSAIC_COLUMNS; }
+
 void sampleFrameGrid(uint16_t* out) {
-    const int32_t w = screenConfig.rasterWidth;
-    const int32_t h = screenConfig.rasterHeight;
     const uint16_t* frame = renderContext.frameBuffer;
-    const int32_t rowStep = (h / MOSAIC_ROWS) * w;
-    const int32_t columnStep = w / MOSAIC_COLUMNS;
+    const int32_t rowStep = sampleGridRowStep() * screenConfig.rasterWidth;
+    const int32_t columnStep = sampleGridColumnStep();
     for (int32_t r = 0; r < MOSAIC_ROWS; ++r) {
         for (int32_t k = 0; k < MOSAIC_COLUMNS; ++k) {
             out[r * MOSAIC_COLUMNS + k] = frame[r * rowStep + k * columnStep];
@@ -184,4 +186,20 @@ void drawMosaic(const uint16_t* grid, uint16_t colour) {
         std::memcpy(p + (bh - 1) * w, borderRow, rowBytes);
     }
     if (remH > 0) fillPixels(p, tm * w, colour);
+}
+
+// drawMosaic writes 2 tm + 18 bh rows: the margins as whole rows, the block
+// rows as 2 side + 32 bw pixels from their first, which may fall short of the
+// width.
+bool mosaicCoversRows(int32_t first, int32_t last) {
+    const int32_t w = screenConfig.rasterWidth;
+    const int32_t h = screenConfig.rasterHeight;
+    if (w <= 0 || h <= 0) return false;
+    const int32_t bw = w / MOSAIC_COLUMNS, bh = h / MOSAIC_ROWS;
+    const int32_t remW = w - MOSAIC_COLUMNS * bw, remH = h - MOSAIC_ROWS * bh;
+    const int32_t lm = remW / 2, tm = remH / 2;
+    const int32_t side = remW > 0 && lm > 0 ? lm : 0;
+    if (first < 0 || last >= 2 * tm + MOSAIC_ROWS * bh) return false;
+    if (2 * side + MOSAIC_COLUMNS * bw == w || bh == 0) return true;
+    return last < tm || first >= tm + MOSAIC_ROWS * bh;
 }

@@ -33,8 +33,14 @@ void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_
 // Samples the frame on a 32 x 18 grid: out[r * 32 + k] is the pixel at row
 // r * (H / 18), column k * (W / 32), with W x H the raster size.
 void sampleFrameGrid(uint16_t* out);
+// The grid's spacing: H / 18 rows, W / 32 columns.
+int32_t sampleGridRowStep();
+int32_t sampleGridColumnStep();
 
 // Redraws the frame as 32 x 18 blocks of (sample >> 1) & 0x782f, each framed
 // by a one-pixel border of colour, centred with margins of colour. Rows below
 // the last block row and its bottom margin are left as they are.
 void drawMosaic(const uint16_t* grid, uint16_t colour);
+// Whether drawMosaic overwrites every pixel of raster rows first..last, so
+// that what was there before shows only through the samples.
+bool mosaicCoversRows(int32_t first, int32_t last);

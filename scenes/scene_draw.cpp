@@ -65,7 +65,15 @@ void composeScene4(int32_t, int32_t w, int32_t h) {
 void composeScene3(int32_t, int32_t w, int32_t h) {
     clearFrame(TUNNEL_CLEAR);
     // The tunnel reads from row 128 of the first map and runs on into the second.
-    drawBlobField(objectMatrices[0], blobTextureMap + 128 * 256, blobPalette, blobPhase, h / 18, 1);
+    const uint8_t* const tunnelTexture = blobTextureMap + 128 * 256;
+    const int32_t firstRow = h / 18;
+    // Where the mosaic covers the tunnel, only the pixels it samples are seen.
+    if (mosaicCoversRows(firstRow, firstRow + blobFieldRows() - 1)) {
+        drawBlobFieldOnGrid(objectMatrices[0], tunnelTexture, blobPalette, blobPhase, firstRow, 1,
+                            sampleGridRowStep(), sampleGridColumnStep());
+    } else {
+        drawBlobField(objectMatrices[0], tunnelTexture, blobPalette, blobPhase, firstRow, 1);
+    }
     sampleFrameGrid(mosaicSamples);
     drawMosaic(mosaicSamples, MOSAIC_BORDER);
     setFillMode(FILL_TEXTURE_ALT, 0);

@@ -167,3 +167,39 @@ TEST_F(BlobFieldTest, PaintsExactlyItsBandOfRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a grid the field writes exactly the full draw's pixels at the grid's
+// points and nothing else: the show's mosaic spacing, an offset band, a
+// narrower raster, and steps that do not divide the block size.
+TEST_F(BlobFieldTest, GridDrawWritesTheFullDrawsPixelsAtTheGridPointsOnly) {
+    static uint16_t full[W * H];
+    const struct { int32_t w, h, firstRow, rowStep, columnStep; Matrix4 camera; int32_t phase; } cases[] = {
+        {W, H, FIRST_ROW, 12, 12, matFromAngles(100, 20, 300), 77},
+        {W, H, 5, 7, 3, matFromAngles(30, 2000, 1500), 123456},
+        {320, 200, 13, 11, 10, matFromAngles(700, 900, 40), -5000},
+    };
+    for (const auto& c : cases) {
+        initRenderContext(c.w, c.h);
+        setFrameBuffer(full);
+        clearFrame(BACKGROUND);
+        drawBlobField(c.camera, columnTexture, levelShade, c.phase, c.firstRow, 1);
+        setFrameBuffer(frame);
+        clearFrame(BACKGROUND);
+        drawBlobFieldOnGrid(c.camera, columnTexture, levelShade, c.phase, c.firstRow, 1, c.rowStep, c.columnStep);
+        int32_t wrong = 0, drawn = 0;
+        for (int32_t y = 0; y < c.h; ++y) {
+            for (int32_t x = 0; x < c.w; ++x) {
+                const bool onGrid = y % c.rowStep == 0 && x % c.columnStep == 0;
+                const int32_t i = y * c.w + x;
+                wrong += frame[i] != (onGrid ? full[i] : BACKGROUND);
+                drawn += frame[i] != BACKGROUND;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.w << " x " << c.h;
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+}  // namespace

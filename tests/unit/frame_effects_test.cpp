@@ -188,3 +188,23 @@ TEST(DrawMosaic, DrawsBorderedBlocksInsideMarginsAndLeavesTheRest) {
     EXPECT_EQ(at(399, 225), colour);   // bottom margin
     for (int x = 0; x < 400; ++x) ASSERT_EQ(at(x, 226), UNTOUCHED) << x;
 }
+
+// A row counts as covered when drawMosaic wrote every pixel of it (no mosaic
+// pixel can equal UNTOUCHED: its masked samples lack bit 9).
+TEST(DrawMosaic, CoveredRowsAreTheRowsItOverwritesWhole) {
+    const struct { int32_t w, h; } cases[] = {{400, 227}, {331, 201}, {330, 200}, {64, 36}, {45, 57}, {20, 10}};
+    uint16_t grid[MOSAIC_SAMPLES] = {};
+    for (const auto& c : cases) {
+        Frame frame(c.w, c.h);
+        drawMosaic(grid, 2149);
+        for (int y = 0; y < c.h; ++y) {
+            const auto row = frame.pixels.begin() + y * c.w;
+            const bool whole = std::find(row, row + c.w, UNTOUCHED) == row + c.w;
+            ASSERT_EQ(mosaicCoversRows(y, y), whole) << c.w << "x" << c.h << " row " << y;
+        }
+    }
+    Frame frame(400, 227);
+    EXPECT_TRUE(mosaicCoversRows(0, 225));
+    EXPECT_FALSE(mosaicCoversRows(12, 226));
+    EXPECT_FALSE(mosaicCoversRows(-1, 10));
+}
