@@ -24,6 +24,25 @@ constexpr int32_t ANGLE_ACCUMULATOR_SHIFT = 6;
 // Pixel coordinate to the edge position at the pixel centre.
 inline Edge24_8 toEdge(int32_t pixel) { return pixel * 256 + 128; }
 
+// ARM cores without a divide instruction (ARMv6, ARMv7-A) would call a
+// library routine for every quotient; their floating-point unit's double
+// division gives the same truncated quotient in a few instructions. A 32-bit
+// quotient a / b that is not whole lies at least 1 / |b| from the next whole
+// number, while the rounding error of the double quotient stays below
+// |a / b| * 2^-53 < 2^-22 / |b|, so the truncation lands on the same side.
+#if defined(__arm__) && !defined(__ARM_FEATURE_IDIV) && defined(__ARM_FP) && (__ARM_FP & 8)
+#define CATHODE_DIVIDE_IN_DOUBLE 1
+#endif
+
+// a / b truncated toward zero, for b != 0 and not INT32_MIN / -1.
+inline int32_t truncatedDiv(int32_t a, int32_t b) {
+#ifdef CATHODE_DIVIDE_IN_DOUBLE
+    return static_cast<int32_t>(static_cast<double>(a) / static_cast<double>(b));
+#else
+    return a / b;
+#endif
+}
+
 // a / b truncated toward zero, or a when b is 0. The one quotient that does
 // not fit, INT32_MIN / -1, wraps back to INT32_MIN instead of raising a
 // hardware divide fault. Inline: every projection, normalisation and depth
@@ -31,7 +50,7 @@ inline Edge24_8 toEdge(int32_t pixel) { return pixel * 256 + 128; }
 inline int32_t safeDiv(int32_t a, int32_t b) {
     if (b == 0) return a;
     if (a == INT32_MIN && b == -1) return INT32_MIN;
-    return a / b;
+    return truncatedDiv(a, b);
 }
 
 inline int32_t minInt(int32_t a, int32_t b) { return a < b ? a : b; }

@@ -64,6 +64,12 @@ int32_t selectMeshFaces(const Mesh* mesh, const Matrix4* matrices) {
     RenderContext& rc = renderContext;
     const ProjectedVertex* const projectedVertices = renderScratch->projectedVertices;
     DepthEntry* const depthList = renderScratch->depthList;
+    // Each vertex's outcode once, instead of once for every face using it.
+    uint8_t* const outcodes = renderScratch->vertexOutcodes;
+    for (int32_t i = 1; i <= mesh->vertexCount; ++i) {
+        const ProjectedVertex& p = projectedVertices[i];
+        outcodes[i] = static_cast<uint8_t>(outcode(p.x, p.y, p.z));
+    }
     int32_t count = 0;
     for (int32_t f = 1; f <= mesh->faceCount; ++f) {
         const MeshFace& face = mesh->faces[f];
@@ -74,9 +80,9 @@ int32_t selectMeshFaces(const Mesh* mesh, const Matrix4* matrices) {
         // zero area are dropped with the back faces.
         const int32_t w = (c.y - a.y) * (a.x - b.x) - (a.x - c.x) * (b.y - a.y);
         if (w >= 0) continue;
-        const int32_t ca = outcode(a.x, a.y, a.z);
-        const int32_t cb = outcode(b.x, b.y, b.z);
-        const int32_t cc = outcode(c.x, c.y, c.z);
+        const int32_t ca = outcodes[face.a];
+        const int32_t cb = outcodes[face.b];
+        const int32_t cc = outcodes[face.c];
         if ((ca & cb & cc) != 0) continue;
         uint32_t tag = static_cast<uint32_t>(f);
         if ((ca | cb | cc) != 0) tag |= DEPTH_TAG_CLIP;
@@ -118,7 +124,8 @@ namespace {
 // Least-significant-digit radix sort: three stable counting passes of 11,
 // 11 and 10 bits over the key with its sign bit flipped (so that unsigned
 // order is signed order). A pass whose digit is the same for every entry
-// is skipped; short lists go to the insertion sort.
+// is skipped; short lists go to the insertion sort, and keys within a short
+// span to one counting pass over the span.
 constexpr int32_t SHORT_LIST = 48;
 constexpr int32_t DIGIT_BITS = DEPTH_SORT_DIGIT_BITS;
 constexpr int32_t BUCKETS = DEPTH_SORT_BUCKETS;
@@ -127,6 +134,27 @@ constexpr int32_t PASSES = DEPTH_SORT_PASSES;
 inline uint32_t digitOf(int32_t key, int32_t pass) {
     const uint32_t k = static_cast<uint32_t>(key) ^ 0x80000000u;
     return (k >> (pass * DIGIT_BITS)) & (BUCKETS - 1);
+}
+
+// One stable counting pass over key - lowest, for keys spanning at most
+// RANGE_BUCKETS values.
+constexpr uint32_t RANGE_BUCKETS = PASSES * BUCKETS;
+
+void sortByKeyRange(int32_t count, int32_t lowest, uint32_t span) {
+    RenderScratch& scratch = *renderScratch;
+    DepthEntry* const depthList = scratch.depthList;
+    uint32_t* const counts = scratch.sortCounts;
+    for (uint32_t b = 0; b <= span; ++b) counts[b] = 0;
+    for (int32_t i = 0; i < count; ++i) ++counts[static_cast<uint32_t>(depthList[i].key - lowest)];
+    uint32_t start = 0;
+    for (uint32_t b = 0; b <= span; ++b) {
+        const uint32_t n = counts[b];
+        counts[b] = start;
+        start += n;
+    }
+    DepthEntry* const sorted = scratch.sortBuffer;
+    for (int32_t i = 0; i < count; ++i) sorted[counts[static_cast<uint32_t>(depthList[i].key - lowest)]++] = depthList[i];
+    for (int32_t i = 0; i < count; ++i) depthList[i] = sorted[i];
 }
 
 }  // namespace
@@ -138,17 +166,27 @@ void sortDepthList(int32_t count) {
     }
     RenderScratch& scratch = *renderScratch;
     DepthEntry* const depthList = scratch.depthList;
-    for (auto& counts : scratch.sortCounts) {
-        for (uint32_t& n : counts) n = 0;
+    int32_t lowest = depthList[0].key, highest = lowest;
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t key = depthList[i].key;
+        if (key < lowest) lowest = key;
+        if (key > highest) highest = key;
     }
+    // The difference taken unsigned: keys far apart do not wrap into a small span.
+    const uint32_t span = static_cast<uint32_t>(highest) - static_cast<uint32_t>(lowest);
+    if (span < RANGE_BUCKETS) {
+        sortByKeyRange(count, lowest, span);
+        return;
+    }
+    for (uint32_t& n : scratch.sortCounts) n = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t key = depthList[i].key;
-        for (int32_t pass = 0; pass < PASSES; ++pass) ++scratch.sortCounts[pass][digitOf(key, pass)];
+        for (int32_t pass = 0; pass < PASSES; ++pass) ++scratch.sortCounts[pass * BUCKETS + digitOf(key, pass)];
     }
     DepthEntry* from = depthList;
     DepthEntry* to = scratch.sortBuffer;
     for (int32_t pass = 0; pass < PASSES; ++pass) {
-        uint32_t* counts = scratch.sortCounts[pass];
+        uint32_t* counts = scratch.sortCounts + pass * BUCKETS;
         if (counts[digitOf(from[0].key, pass)] == static_cast<uint32_t>(count)) continue;
         uint32_t start = 0;
         for (int32_t b = 0; b < BUCKETS; ++b) {

@@ -16,9 +16,12 @@ constexpr int32_t DEPTH_SORT_BUCKETS = 1 << DEPTH_SORT_DIGIT_BITS;
 struct RenderScratch {
     ProjectedVertex projectedVertices[MESH_CAPACITY + 1];
     uint16_t envMapCoords[MESH_CAPACITY + 1];  // s in the low byte, t in the high
+    uint8_t vertexOutcodes[MESH_CAPACITY + 1];  // of the projected vertices
     DepthEntry depthList[MESH_CAPACITY];
     DepthEntry sortBuffer[MESH_CAPACITY];  // the depth sort's other half
-    uint32_t sortCounts[DEPTH_SORT_PASSES][DEPTH_SORT_BUCKETS];
+    // DEPTH_SORT_BUCKETS per pass, or all of them for the one pass over a
+    // short key span.
+    uint32_t sortCounts[DEPTH_SORT_PASSES * DEPTH_SORT_BUCKETS];
     BlobGridPoint blobGrid[BLOB_GRID_CAPACITY];
 };
 

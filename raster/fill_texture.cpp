@@ -112,7 +112,7 @@ bool setUpTexture(const RasterTriangle& tri, RasterVertex v[3], Edges& e, Gradie
     // shifted by 5, come out in 16.16.
     const int32_t den = e.d02 * (e.x0 - e.x1) + e.d01 * (e.x2 - e.x0);
     if (den == 0) return false;
-    const int32_t k = 2097152 / den;
+    const int32_t k = truncatedDiv(2097152, den);
     const int32_t dx20 = e.x2 - e.x0;
     const int32_t dx01 = e.x0 - e.x1;
     g.dSdx = ((e.d02 * (v[0].s - v[1].s) + e.d01 * (v[2].s - v[0].s)) * k) >> 5;

@@ -33,6 +33,33 @@ TEST(SafeDiv, TruncatesTowardZeroAndPassesDivisionByZero) {
     for (const Case& c : cases) EXPECT_EQ(safeDiv(c.a, c.b), c.q) << c.a << " / " << c.b;
 }
 
+// Where the quotient may be formed another way than the integer divide,
+// quotients just beside a whole number must still truncate alike.
+TEST(SafeDiv, QuotientsBesideWholeNumbersMatchTheIntegerDivide) {
+    struct Case { int32_t a, b, q; };
+    const Case cases[] = {
+        {INT32_MAX, 1, INT32_MAX},       {INT32_MAX, INT32_MAX, 1},  {INT32_MAX - 1, INT32_MAX, 0},
+        {INT32_MIN, INT32_MAX, -1},      {INT32_MIN + 1, INT32_MAX, -1}, {INT32_MIN, INT32_MIN, 1},
+        {INT32_MAX, INT32_MIN, 0},       {46341 * 46340, 46341, 46340}, {46341 * 46340 - 1, 46341, 46339},
+        {-46341 * 46340 + 1, 46341, -46339}, {INT32_MIN, 2, -1073741824}, {INT32_MIN + 1, -2, 1073741823},
+    };
+    for (const Case& c : cases) EXPECT_EQ(safeDiv(c.a, c.b), c.q) << c.a << " / " << c.b;
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < 200000; ++i) {
+        const int32_t b = static_cast<int32_t>(next()) >> (next() % 31);
+        if (b == 0) continue;
+        // A multiple of b, then a step of at most one either side.
+        const int32_t q = static_cast<int32_t>(next()) / b;
+        const int32_t a = static_cast<int32_t>(static_cast<uint32_t>(q) * static_cast<uint32_t>(b) +
+                                               static_cast<uint32_t>(static_cast<int32_t>(next() % 3) - 1));
+        if (a == INT32_MIN && b == -1) continue;
+        wrong += safeDiv(a, b) != a / b;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Isqrt, FloorOfTheRootOverTheWholeRange) {
     struct Case { int32_t n, r; };
     const Case cases[] = {{0, 0}, {1, 1}, {15, 3}, {16, 4}, {17, 4}, {65535, 255}, {65536, 256},

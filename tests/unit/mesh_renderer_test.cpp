@@ -282,6 +282,8 @@ TEST(DepthSort, OrdersLikeInsertionSortWithManyTies) {
         {0, 0, 0},         {1, 0, 0},          {5, -2, 2},           {47, -3, 3},
         {48, -3, 3},       {500, -10, 10},     {3000, -40000, 40000}, {8192, -100, 100},
         {8192, INT32_MIN, INT32_MAX}, {4000, 5, 5}, {2000, -3000000, -2999990},
+        // Spans just inside and just past the one-pass sort's 6144 buckets.
+        {8000, -3072, 3071}, {8000, -3072, 3072},
     };
     for (const Case& c : cases) {
         std::uniform_int_distribution<int32_t> key(c.keyLo, c.keyHi);
