@@ -254,6 +254,19 @@ void noKeysHeld(int, uint8_t* bits, size_t size) { std::fill(bits, bits + size, 
 const InputDeviceOps heldKeyDevices = {heldKeyOpen, fakeClose, notConsole, heldKeyEventBits,
                                        heldKeyKeyBits, noKeysHeld, fakeGrab};
 
+// Descriptors of this process open for reading on the pipe behind writeEnd.
+int readersOf(int writeEnd) {
+    const std::string pipeName = pathOf(writeEnd);
+    int readers = 0;
+    for (const std::string& entry : listDirectory("/proc/self/fd")) {
+        const int fd = std::atoi(entry.substr(entry.rfind('/') + 1).c_str());
+        if (pathOf(fd) == pipeName && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) ++readers;
+    }
+    return readers;
+}
+
+// The kernel drops a thread from the task list a moment after its join has
+// returned, so a joined thread may still be listed for a short while.
 bool keyboardThreadRunning() {
     for (const std::string& task : listDirectory("/proc/self/task")) {
         std::ifstream comm(task + "/comm");
@@ -293,7 +306,8 @@ TEST(KeyboardWatcher, StopEndsTheThreadAndReleasesTheDeviceWhileAKeyRepeats) {
     EXPECT_TRUE(keyboardThreadRunning());
 
     stopKeyboard();
-    EXPECT_FALSE(keyboardThreadRunning());
+    EXPECT_EQ(readersOf(heldKeyPipe[1]), 0) << "the watched device is still open after the stop";
+    EXPECT_TRUE(waitFor([] { return !keyboardThreadRunning(); }));
     repeat.join();
     EXPECT_TRUE(released) << "the watched device was left open";
     takeQueuedCodes();
@@ -307,6 +321,6 @@ TEST(KeyboardWatcher, StopEndsTheThreadAndReleasesTheDeviceWhileAKeyRepeats) {
     const KeyboardSearchPaths nowhere = {{none, none, none, none}};
     initKeyboard(nowhere, heldKeyDevices);
     stopKeyboard();
-    EXPECT_FALSE(keyboardThreadRunning());
+    EXPECT_TRUE(waitFor([] { return !keyboardThreadRunning(); }));
     stopKeyboard();
 }
