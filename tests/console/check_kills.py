@@ -4,12 +4,11 @@ gives the exit status it should, and after each the line written to the
 console appears in a screen dump taken between that end and the next start.
 Prints what it found; exits 1 when any check failed."""
 import argparse
-import glob
 import os
 import re
 import sys
 
-from check_run import fail, FAILURES, read_ppm, is_clear_blue
+from check_run import fail, FAILURES, read_ppm, is_clear_blue, guest_uptime, screen_dumps, prune_dumps
 
 FONT_ROWS = 16  # pixel rows of a console text row
 TEXT_GREY = b"\xaa\xaa\xaa"
@@ -34,19 +33,12 @@ def main():
     a = p.parse_args()
     with open(os.path.join(a.run, "console.log"), "rb") as f:
         log = f.read().decode("utf-8", "replace")
-    start_uptime = float(re.search(r"@@vmrig program-start uptime=([0-9.]+)", log).group(1))
+    start_uptime = guest_uptime(log, "program-start")
     # "@@kills NAME [STEP [DETAILS]] uptime=S" -> (NAME, STEP): (DETAILS, S)
     steps = {}
     for m in re.finditer(r"^@@kills (\S+)(?: (\S+))?(.*?) uptime=([0-9.]+)$", log, re.M):
         steps.setdefault((m.group(1), m.group(2) or ""), (m.group(3).strip(), float(m.group(4))))
-    # When each screen dump was taken, in guest uptime (the host notes the
-    # program's start a few tens of milliseconds after the guest wrote it).
-    shots = []
-    with open(os.path.join(a.run, "events.log")) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 3 and fields[1] == "screendump" and os.path.exists(fields[2]):
-                shots.append((start_uptime + float(fields[0]), fields[2]))
+    shots = screen_dumps(a.run, start_uptime)
     used = set()
     for index, (name, row, status) in enumerate(RUNS):
         exit_step = steps.get((name, "exit"))
@@ -80,9 +72,7 @@ def main():
     if stop is None or "state=T" in stop[0]:
         fail("quit: a stop request stopped the demo on the console (%s)" % (stop[0] if stop else "no report"))
     if a.prune:
-        for path in glob.glob(os.path.join(a.run, "shot-*.p?m")) + glob.glob(os.path.join(a.run, "shot-*.png")):
-            if os.path.splitext(path)[0] + ".ppm" not in used:
-                os.remove(path)
+        prune_dumps(a.run, used)
     sys.exit(1 if FAILURES else 0)
 
 

@@ -3,6 +3,7 @@
 the console lines, the screen dumps, the timing of the escape key and the
 buffer swaps. Prints the measured figures; exits 1 when any check failed."""
 import argparse
+import glob
 import os
 import re
 import sys
@@ -126,10 +127,52 @@ def check_picture(path, expect):
         fail("the picture does not cover its area")
 
 
+def guest_uptime(log, line):
+    """Guest uptime of the rig's program-start or program-exit line."""
+    m = re.search(r"^@@vmrig %s\b.*? uptime=([0-9.]+)" % line, log, re.M)
+    return float(m.group(1)) if m else None
+
+
+def screen_dumps(run, start_uptime):
+    """(guest uptime, path) of each screen dump written, in the order taken.
+    The host notes the program's start a few tens of milliseconds after the
+    guest wrote it, so these times are that much early."""
+    dumps = []
+    with open(os.path.join(run, "events.log")) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 3 and fields[1] == "screendump":
+                path = os.path.join(run, os.path.basename(fields[2]))
+                if os.path.exists(path):
+                    dumps.append((start_uptime + float(fields[0]), path))
+    return dumps
+
+
+def prune_dumps(run, used):
+    """Deletes the screen dumps (PPM and PNG) whose PPM is not in used."""
+    kept = {os.path.basename(path) for path in used}
+    for path in glob.glob(os.path.join(run, "shot-*.ppm")) + glob.glob(os.path.join(run, "shot-*.png")):
+        if os.path.basename(os.path.splitext(path)[0]) + ".ppm" not in kept:
+            os.remove(path)
+
+
+def dump_after_exit(run, delay):
+    """The first screen dump taken at least delay seconds after the
+    program's exit, or None."""
+    with open(os.path.join(run, "console.log"), "rb") as f:
+        log = f.read().decode("utf-8", "replace")
+    start, end = guest_uptime(log, "program-start"), guest_uptime(log, "program-exit")
+    if start is None or end is None:
+        fail("console.log lacks the program's start or exit line")
+        return None
+    later = [path for t, path in screen_dumps(run, start) if t >= end + delay]
+    if not later:
+        fail("no screen dump taken %.1f s or more after the exit (the VM ended before it?)" % delay)
+        return None
+    return later[0]
+
+
 def check_console_back(path, marker_rows):
-    if read_ppm(path) is None:
-        fail("no screen dump %s (the VM ended before it?)" % os.path.basename(path))
-        return
     width, height, pixels = read_ppm(path)
     blue = sum(is_clear_blue(pixels, i) for i in range(0, len(pixels), 3))
     # Text of the console font in its default grey, in the rows of the text
@@ -150,8 +193,8 @@ def check_timing(run):
     """Escape time, exit time and the buffer swaps, all in guest seconds."""
     with open(os.path.join(run, "console.log"), "rb") as f:
         text = f.read().decode("utf-8", "replace")
-    start_uptime = float(re.search(r"@@vmrig program-start uptime=([0-9.]+)", text).group(1))
-    exit_uptime = float(re.search(r"@@vmrig program-exit status=\d+ uptime=([0-9.]+)", text).group(1))
+    start_uptime = guest_uptime(text, "program-start")
+    exit_uptime = guest_uptime(text, "program-exit")
     sent = {}
     t0 = 0.0
     with open(os.path.join(run, "events.log")) as f:
@@ -217,21 +260,31 @@ def main():
     p.add_argument("--screen", required=True)
     p.add_argument("--area", required=True)
     p.add_argument("--picture", help="screen dump of the show")
-    p.add_argument("--after", help="screen dump after the exit")
+    p.add_argument("--after-exit", type=float, metavar="SECONDS",
+                   help="check the console in the first screen dump this long after the exit")
     p.add_argument("--timing", action="store_true", help="check the escape key and the frames")
     p.add_argument("--exit-threads", help="list of the threads running at the exit")
+    p.add_argument("--prune", action="store_true",
+                   help="delete the screen dumps not looked at when every check passed")
     a = p.parse_args()
     size = lambda s: tuple(int(v) for v in s.split("x"))
     expect = {"mode": size(a.mode), "class": a.cls, "screen": size(a.screen), "area": size(a.area)}
     check_console(a.run, expect)
+    used = set()
     if a.picture:
+        used.add(os.path.join(a.run, a.picture))
         check_picture(os.path.join(a.run, a.picture), expect)
     if a.timing:
         check_timing(a.run)
-    if a.after:
-        check_console_back(os.path.join(a.run, a.after), 16)
+    if a.after_exit is not None:
+        after = dump_after_exit(a.run, a.after_exit)
+        if after:
+            used.add(after)
+            check_console_back(after, 16)
     if a.exit_threads:
         check_exit_threads(os.path.join(a.run, a.exit_threads))
+    if a.prune and not FAILURES:
+        prune_dumps(a.run, used)
     sys.exit(1 if FAILURES else 0)
 
 

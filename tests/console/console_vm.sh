@@ -48,15 +48,17 @@ run() {
     SECONDS=0
     local status attempt
     # The show's clock starts at "And so, it begins...": a key at 3 s that
-    # must be ignored, escape at 6 s; the console is looked at again 3 s
-    # after the escape, while the VM lingers. A VM that failed to come up
-    # (status 125) is tried once more.
+    # must be ignored, escape at 6 s. From 9 s on, a screen dump every
+    # second until the VM is gone; the check looks at the console in the
+    # first one taken 1.5 s or more after the exit, while the VM lingers (on
+    # a busy host the exit comes seconds after the escape). A VM that failed
+    # to come up (status 125) is tried once more.
     for attempt in 1 2; do
         rm -rf "$dir" && mkdir -p "$dir"
         status=0
         "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" "$@" \
             --boot-timeout 90 --timeout 120 --linger 4 \
-            --t0 '^And so, it begins' --shot 4.5 --key a@3 "${escape[@]}" --shot 9 \
+            --t0 '^And so, it begins' --shot 4.5 --key a@3 "${escape[@]}" --shot "$(seq -s, 9 30)" \
             /bin/sh -c 'printf "%s\n" "$1" >/dev/tty1
                 export LD_LIBRARY_PATH="$2" LD_PRELOAD="$3" VMCHECK_SWAP_LOG="$4" VMCHECK_EXIT_THREADS="$5"
                 exec "$6"' sh "$MARKER" "$LIBS" "$SWAP_CLOCK:$EXIT_THREADS" "$dir/swaps.txt" \
@@ -67,8 +69,8 @@ run() {
     done
     echo "   vm-run status $status, ${SECONDS} s; $(tr '\n' ' ' <"$dir/timing.txt")"
     if ! python3 "$HERE/check_run.py" "$dir" --mode "$res" --class "$class" --screen "$screen" \
-        --area "$area" --picture shot-4.5.ppm --timing --after shot-9.ppm \
-        --exit-threads exit-threads.txt; then
+        --area "$area" --picture shot-4.5.ppm --timing --after-exit 1.5 \
+        --exit-threads exit-threads.txt --prune; then
         FAILED=1
         echo "   results in $dir"
     fi
