@@ -62,11 +62,14 @@ echo "decoding the music took $unpack ms"
 # The callback ends it once the last buffer is handed over: after the two
 # start-up sleeps and the music's 89966 ms from the clock's start, about
 # 90.5 s. Underruns on a busy machine delay the end of the music, and then the
-# main loop's limit ends it, so the bound is that limit itself.
+# main loop's limit ends it. The pass that reaches the limit still draws the
+# frame that is due, and the credit line then makes its way through the pipe
+# to its stamp: under load that took tens of ms (91002 ms was seen), so the
+# bound is the limit with 250 ms for that.
 length=$(show_length "$WORK/out")
 if [ "$length" -lt 90865 ]; then how="by the audio callback"; else how="by the duration"; fi
 echo "the show lasted $length ms (duration 90965 ms), ended $how"
-if [ "$length" -lt 89966 ] || [ "$length" -ge 90965 ]; then
+if [ "$length" -lt 89966 ] || [ "$length" -ge $((90965 + 250)) ]; then
     fail "the show lasted $length ms, expected the end with the music"
 fi
 # Everything the demo wrote to its sound device is the music at the playback
