@@ -228,8 +228,11 @@ def check_timing(run):
         return
     # The frame in flight when the key comes, at most one more begun before
     # the key reached the queue, and the last one drawn on the pass that
-    # takes it; then the credits and the exit.
-    gaps = sorted(b - a for a, b in zip(frames, frames[1:]))
+    # takes it; then the credits and the exit. The frame time is the median
+    # over the whole show, those after the key included: on a starved host
+    # only two or three frames come before it, and frame times vary twofold.
+    shown_frames = frames + after
+    gaps = sorted(b - a for a, b in zip(shown_frames, shown_frames[1:]))
     interval = gaps[len(gaps) // 2] if gaps else 0.0
     if len(after) > 3:
         fail("%d frames were drawn after the escape key" % len(after))
