@@ -6,10 +6,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
 
+#include <chrono>
 #include <string>
 
 #include "display/platform/display_backend.h"
+#include "display/x11_full_screen_wait.h"
 #include "display/x11_monitor_choice.h"
 #include "input/key_queue.h"
 #include "input/x11_key_map.h"
@@ -20,8 +23,11 @@ constexpr int32_t MAX_MONITORS = 16;
 struct X11State {
     Display* display = nullptr;
     int screen = 0;
+    X11Monitor monitors[MAX_MONITORS] = {};
+    int32_t monitorCount = 0;
     X11MonitorChoice monitor{};
-    Window window = 0;
+    bool managed = false;
+    Window window = 0;  // the top-level window
     Atom deleteWindow = 0;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
 };
@@ -49,26 +55,24 @@ Cursor blankCursor(Display* display, Window window) {
     return cursor;
 }
 
-// The monitor from the server's list (RandR 1.5); a server without that
-// list is one monitor as large as the screen.
-X11MonitorChoice chooseMonitor(Display* d, int screen) {
-    const int32_t screenWidth = DisplayWidth(d, screen);
-    const int32_t screenHeight = DisplayHeight(d, screen);
+// The server's monitor list (RandR 1.5) into x11.monitors; a server
+// without that list has none, and is one monitor as large as the screen.
+void listMonitors(Display* d, int screen) {
+    x11.monitorCount = 0;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XRRQueryExtension(d, &eventBase, &errorBase) || !XRRQueryVersion(d, &major, &minor) ||
         (major == 1 && minor < 5)) {
-        return chooseX11Monitor(nullptr, 0, screenWidth, screenHeight);
+        return;
     }
     int count = 0;
     XRRMonitorInfo* info = XRRGetMonitors(d, RootWindow(d, screen), True, &count);
-    X11Monitor monitors[MAX_MONITORS];
     const int32_t listed = count < MAX_MONITORS ? count : MAX_MONITORS;
     for (int32_t i = 0; i < listed; ++i) {
-        monitors[i] = X11Monitor{info[i].x, info[i].y, info[i].width, info[i].height,
-                                 info[i].primary != 0};
+        x11.monitors[i] = X11Monitor{info[i].x, info[i].y, info[i].width, info[i].height,
+                                     info[i].primary != 0};
     }
+    x11.monitorCount = listed;
     if (info != nullptr) XRRFreeMonitors(info);
-    return chooseX11Monitor(monitors, listed, screenWidth, screenHeight);
 }
 
 // A window manager names its check window on the root, and the window names
@@ -156,6 +160,82 @@ void takeKeyboard(Display* d, Window window) {
     });
 }
 
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+X11WindowRect rectOf(const X11MonitorChoice& m) {
+    return X11WindowRect{m.x, m.y, m.width, m.height};
+}
+
+// Where the window is on the screen now, whichever frame a manager put it in.
+X11WindowRect windowRect(Display* d, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(d, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, RootWindow(d, x11.screen), 0, 0, &x, &y, &child);
+    return X11WindowRect{x, y, attributes.width, attributes.height};
+}
+
+// The title, the class (which desktops match windows by), the close request
+// and no pointer, on either kind of window.
+void nameWindow(Display* d, Window window) {
+    XStoreName(d, window, "Cathode Requiem");
+    char instanceName[] = "cathode-requiem";
+    char className[] = "Cathode Requiem";
+    XClassHint classHint{instanceName, className};
+    XSetClassHint(d, window, &classHint);
+    x11.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, window, &x11.deleteWindow, 1);
+    XDefineCursor(d, window, blankCursor(d, window));
+}
+
+// Maps the managed window and waits, within bounds, for the place and size
+// the manager gives it: that, not the monitor asked for, is what the show
+// is laid out for. Map and configure events are taken here; the others stay
+// queued for the event handling of the show.
+void mapAndWaitForFullScreen(Display* d, Window root) {
+    XMapRaised(d, x11.window);
+    X11FullScreenWait wait = startFullScreenWait(nowMs(), rectOf(x11.monitor));
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(d, x11.window, MapNotify, &event)) {
+            if (!wait.mapped) askForFullScreenMonitor(d, root, x11.window);
+            noteWindowMapped(wait, nowMs(), windowRect(d, x11.window));
+        }
+        while (XCheckTypedWindowEvent(d, x11.window, ConfigureNotify, &event)) {
+            noteWindowConfigured(wait, nowMs(), windowRect(d, x11.window));
+        }
+        const int64_t left = fullScreenWaitLeftMs(wait, nowMs());
+        if (left == 0) break;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left));
+    }
+    x11.monitor = fullScreenMonitor(wait, x11.monitor, x11.monitors, x11.monitorCount);
+}
+
+// The managed window is made before the EGL set-up, in the screen's default
+// visual, so that it can be mapped and placed first. Its background is
+// painted black when it is mapped: a compositor that places a window only
+// once it has shown something (Xwayland's) has that picture at once.
+void openManagedWindow(Display* d, Window root) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(d, x11.screen);
+    attributes.border_pixel = 0;
+    attributes.event_mask = KeyPressMask | StructureNotifyMask;
+    x11.window = XCreateWindow(d, root, x11.monitor.x, x11.monitor.y,
+                               static_cast<unsigned>(x11.monitor.width),
+                               static_cast<unsigned>(x11.monitor.height), 0, CopyFromParent,
+                               InputOutput, CopyFromParent,
+                               CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+    nameWindow(d, x11.window);
+    askWindowManagerForFullScreen(d, x11.window);
+    mapAndWaitForFullScreen(d, root);
+}
+
 bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
     // EGL may talk to the server from its own threads.
     XInitThreads();
@@ -164,8 +244,14 @@ bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
         reason = "no display server connection";
         return false;
     }
-    x11.screen = DefaultScreen(x11.display);
-    x11.monitor = chooseMonitor(x11.display, x11.screen);
+    Display* d = x11.display;
+    x11.screen = DefaultScreen(d);
+    listMonitors(d, x11.screen);
+    x11.monitor = chooseX11Monitor(x11.monitors, x11.monitorCount, DisplayWidth(d, x11.screen),
+                                   DisplayHeight(d, x11.screen));
+    const Window root = RootWindow(d, x11.screen);
+    x11.managed = windowManagerRuns(d, root);
+    if (x11.managed) openManagedWindow(d, root);
     width = x11.monitor.width;
     height = x11.monitor.height;
     return true;
@@ -178,9 +264,10 @@ EGLDisplay x11EglDisplay() {
     return x11.eglDisplay;
 }
 
-bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& reason) {
-    Display* d = x11.display;
-    const Window root = RootWindow(d, x11.screen);
+// A window of the given visual in parent, not yet mapped; 0 with a reason
+// when the server has no such visual.
+Window createWindowOfVisual(Display* d, Window parent, X11WindowRect rect, EGLint visualId,
+                            bool overrideRedirect, long eventMask, std::string& reason) {
     XVisualInfo wanted{};
     wanted.visualid = static_cast<VisualID>(visualId);
     wanted.screen = x11.screen;
@@ -188,48 +275,60 @@ bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& 
     XVisualInfo* info = XGetVisualInfo(d, VisualIDMask | VisualScreenMask, &wanted, &found);
     if (info == nullptr || found < 1) {
         reason = "the display server has no visual for the chosen EGL configuration";
-        return false;
+        return 0;
     }
-
-    // A window manager places the window as it is asked below. Where none
-    // runs, nobody takes care of an override-redirect window: it is
-    // undecorated and covers the monitor exactly as placed.
-    const bool managed = windowManagerRuns(d, root);
+    // No background: nothing is painted before the first frame.
     XSetWindowAttributes attributes{};
-    attributes.override_redirect = managed ? False : True;
-    attributes.colormap = XCreateColormap(d, root, info->visual, AllocNone);
+    attributes.override_redirect = overrideRedirect ? True : False;
+    attributes.colormap = XCreateColormap(d, RootWindow(d, x11.screen), info->visual, AllocNone);
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
-    attributes.event_mask = KeyPressMask | StructureNotifyMask;
-    x11.window = XCreateWindow(
-        d, root, x11.monitor.x, x11.monitor.y, static_cast<unsigned>(x11.monitor.width),
-        static_cast<unsigned>(x11.monitor.height), 0,
-        info->depth, InputOutput, info->visual,
+    attributes.event_mask = eventMask;
+    const Window window = XCreateWindow(
+        d, parent, rect.x, rect.y, static_cast<unsigned>(rect.width),
+        static_cast<unsigned>(rect.height), 0, info->depth, InputOutput, info->visual,
         CWOverrideRedirect | CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     XFree(info);
+    return window;
+}
 
-    XStoreName(d, x11.window, "Cathode Requiem");
-    char instanceName[] = "cathode-requiem";
-    char className[] = "Cathode Requiem";
-    XClassHint classHint{instanceName, className};
-    XSetClassHint(d, x11.window, &classHint);
-    x11.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(d, x11.window, &x11.deleteWindow, 1);
-    XDefineCursor(d, x11.window, blankCursor(d, x11.window));
-    if (managed) askWindowManagerForFullScreen(d, x11.window);
+// Without a manager nobody takes care of an override-redirect window: it
+// is undecorated and covers the monitor exactly as placed, and it takes
+// the keyboard itself once mapped.
+bool createOverrideRedirectWindow(Display* d, EGLint visualId, std::string& reason) {
+    const Window root = RootWindow(d, x11.screen);
+    x11.window = createWindowOfVisual(d, root, rectOf(x11.monitor), visualId, true,
+                                      KeyPressMask | StructureNotifyMask, reason);
+    if (x11.window == 0) return false;
+    nameWindow(d, x11.window);
     XMapRaised(d, x11.window);
     XEvent event;
     do {
         XWindowEvent(d, x11.window, StructureNotifyMask, &event);
     } while (event.type != MapNotify);
+    takeKeyboard(d, x11.window);
+    return true;
+}
 
-    if (managed) {
-        askForFullScreenMonitor(d, root, x11.window);
-    } else {
-        takeKeyboard(d, x11.window);
+bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& reason) {
+    Display* d = x11.display;
+    if (!x11.managed) {
+        if (!createOverrideRedirectWindow(d, visualId, reason)) return false;
+        window = static_cast<EGLNativeWindowType>(x11.window);
+        return true;
     }
-
-    window = static_cast<EGLNativeWindowType>(x11.window);
+    // The managed window is drawn into where its visual is the EGL
+    // configuration's (the default visual is, on the servers tried); else a
+    // child window of that visual covers it, and its keys go to the parent.
+    if (XVisualIDFromVisual(DefaultVisual(d, x11.screen)) == static_cast<VisualID>(visualId)) {
+        window = static_cast<EGLNativeWindowType>(x11.window);
+        return true;
+    }
+    const X11WindowRect inside{0, 0, x11.monitor.width, x11.monitor.height};
+    const Window surface = createWindowOfVisual(d, x11.window, inside, visualId, false, 0, reason);
+    if (surface == 0) return false;
+    XMapWindow(d, surface);
+    window = static_cast<EGLNativeWindowType>(surface);
     return true;
 }
 

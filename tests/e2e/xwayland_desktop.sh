@@ -5,9 +5,10 @@
 # output, frames that go on while the window is hidden, and escape typed
 # into the session reaching the window and ending the show at once. Then
 # with two outputs of different sizes, the first not at the origin: the
-# picture whole on the first monitor of the X server's list, at its size,
-# and the compositor's close request ending it. Each run lasts seconds, not
-# the whole show.
+# picture whole on the output the compositor puts the window on, at that
+# output's size, whether it is the monitor the demo asked for or not, and
+# the compositor's close request or escape ending it. Each run lasts
+# seconds, not the whole show.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/sway.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
@@ -41,9 +42,10 @@ sway_stop
 
 # --- two outputs: the window on one monitor, at its size ------------------
 # Xwayland lists its monitors in the order the outputs came, none primary:
-# the demo takes HEADLESS-1, placed right of the larger HEADLESS-2. sway
+# the demo asks for HEADLESS-1, placed right of the larger HEADLESS-2. sway
 # puts a full-screen X11 window on the focused output, whatever its
-# position: HEADLESS-1 is focused.
+# position: first HEADLESS-1, the one asked for, then HEADLESS-2, where the
+# window must take that output's size instead.
 desktop_start 1280x720 1920x1080
 sway_run swaymsg output HEADLESS-2 position 0 0 >/dev/null
 sway_run swaymsg output HEADLESS-1 position 1920 200 >/dev/null
@@ -53,6 +55,14 @@ sleep 1.5
 check_on_output "two outputs" "Cathode Requiem" HEADLESS-1 1280 720 HEADLESS-2 1920 1080
 end_show "two outputs" close
 show_check_lines "two outputs" "$DEMO_DIR/out" 1280 720 "16:9"
+DEMO_DIR=
+
+sway_run swaymsg focus output HEADLESS-2 >/dev/null
+launch_demo focus-on-larger -u WAYLAND_DISPLAY
+sleep 1.5
+check_on_output "focus on larger" "Cathode Requiem" HEADLESS-2 1920 1080 HEADLESS-1 1280 720
+end_show "focus on larger" escape
+show_check_lines "focus on larger" "$DEMO_DIR/out" 1920 1080 "16:9"
 DEMO_DIR=
 
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
