@@ -49,7 +49,8 @@ inline uint16_t blurredColour(uint32_t c, uint32_t l, uint32_t r, uint32_t u, ui
 // through its map row on the way, into its slot, and each index serves at
 // once as the down neighbour; without (the bottom row) the down neighbour is
 // the centre. The row's indices slide through left, centre and right, so each
-// is read once; unrolled by four, the slide is a renaming of registers.
+// is read once; three pixels a step let three registers take the three roles
+// in turn, so the slide costs no moves.
 // __restrict: the byte stores into the slot would otherwise count as
 // possible writes to every other table the loop reads.
 template <bool GATHER_DOWN>
@@ -62,18 +63,22 @@ void blurRow(const uint16_t* __restrict downMap, const uint8_t* __restrict image
         down[x] = index;
         return index;
     };
-    uint32_t left = centreRow[0];  // x = 0: the left neighbour is the centre
-    uint32_t centre = left;
-#pragma GCC unroll 4
-    for (int32_t x = 0; x < WARP_WIDTH - 1; ++x) {
-        const uint32_t right = centreRow[x + 1];
-        dst[x] = blurredColour(centre, left, right, up[x], below(x, centre));
-        left = centre;
-        centre = right;
+    static_assert((WARP_WIDTH - 1) % 3 == 0, "the row but its last pixel goes three at a time");
+    uint32_t a = centreRow[0];  // x = 0: the left neighbour is the centre
+    uint32_t b = a;
+    for (int32_t x = 0; x < WARP_WIDTH - 1; x += 3) {
+        // a, b: left and centre of pixel x.
+        const uint32_t c = centreRow[x + 1];
+        dst[x] = blurredColour(b, a, c, up[x], below(x, b));
+        a = centreRow[x + 2];
+        dst[x + 1] = blurredColour(c, b, a, up[x + 1], below(x + 1, c));
+        b = centreRow[x + 3];
+        dst[x + 2] = blurredColour(a, c, b, up[x + 2], below(x + 2, a));
+        // Pixel x + 3 has its left in a and its centre in b, as x had.
     }
     // x = 399: the right neighbour is the centre.
     const int32_t x = WARP_WIDTH - 1;
-    dst[x] = blurredColour(centre, left, centre, up[x], below(x, centre));
+    dst[x] = blurredColour(b, a, b, up[x], below(x, b));
 }
 
 }  // namespace
@@ -104,16 +109,16 @@ void clearFrame(uint16_t colour) { fillPixels(renderContext.frameBuffer, renderC
 void halveFrame() {
     uint16_t* p = renderContext.frameBuffer;
     const int32_t count = renderContext.pixelCount;
-    // Four pixels per 64-bit word, then the rest one by one. The mask also
-    // clears the bit each pixel's shift pulls in from its neighbour, so the
-    // word form equals half() on every pixel.
-    constexpr uint64_t HALF_MASK = 0x7bef7bef7bef7befull;
+    // A block per step, then the rest one by one. The mask also clears the
+    // bit each pixel's shift pulls in from its neighbour, so the block form
+    // equals half() on every pixel.
+    const PixelBlock halfMask = repeatedPixel(0x7bef);
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        uint64_t four;
-        std::memcpy(&four, p + i, sizeof four);
-        four = (four >> 1) & HALF_MASK;
-        std::memcpy(p + i, &four, sizeof four);
+    for (; i + PIXELS_PER_BLOCK <= count; i += PIXELS_PER_BLOCK) {
+        PixelBlock block;
+        std::memcpy(&block, p + i, sizeof block);
+        block = (block >> 1) & halfMask;
+        std::memcpy(p + i, &block, sizeof block);
     }
     for (; i < count; ++i) p[i] = half(p[i]);
 }

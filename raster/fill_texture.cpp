@@ -36,12 +36,11 @@ struct TextureWalk {
     }
 };
 
-// Writes texels from (s, t) on; both are cut to 24 bits first and wrap
-// naturally inside their 8-bit texel fields.
+// Writes texels from (s, t) on. The texel is read from bits 16..23 of each,
+// which wrap naturally inside their 8-bit fields: carries only move upward,
+// so the bits above never change them.
 inline void textureSpan(uint16_t* p, int32_t count, const uint16_t* texels, uint32_t s, uint32_t t,
                         uint32_t dSdx, uint32_t dTdx) {
-    s &= 0xffffff;
-    t &= 0xffffff;
     for (; count > 0; --count) {
         *p++ = texels[((t >> 8) & 0xff00) | ((s >> 16) & 0xff)];
         s += dSdx;
