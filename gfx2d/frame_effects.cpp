@@ -33,6 +33,70 @@ void fillBlurColours(const uint16_t* palette, uint32_t bias) {
     }
 }
 
+#if defined(__SSE2__) || defined(__ARM_NEON)
+// Machines with 16-byte vectors add up the sums of 16 pixels at once: the
+// rows are gathered first, the sums of a row go into rowSums, and the colours
+// are read from them. A gathered row keeps index x at [x + 1], with its edge
+// indices repeated at [0] and [WARP_WIDTH + 1], where they stand in for the
+// missing neighbours, so that every pixel's sum is the same expression.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Sums8 = uint16_t __attribute__((vector_size(16)));
+static_assert(WARP_WIDTH % 16 == 0, "rows go 16 pixels at a time");
+
+uint8_t paddedRows[3][WARP_WIDTH + 2];
+uint16_t rowSums[WARP_WIDTH];
+
+inline uint8_t* paddedRow(int32_t y) { return paddedRows[y % 3]; }
+
+void gatherPaddedRow(const uint16_t* __restrict mapRow, const uint8_t* __restrict image,
+                     uint8_t* __restrict row) {
+#pragma GCC unroll 8
+    for (int32_t x = 0; x < WARP_WIDTH; ++x) row[x + 1] = image[mapRow[x]];
+    row[0] = row[1];
+    row[WARP_WIDTH + 1] = row[WARP_WIDTH];
+}
+
+// 16 indices from p on, as the 16-bit values of their first and last eight:
+// each byte paired with a zero byte above it.
+struct Widened {
+    Sums8 low, high;
+};
+inline Widened widened(const uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    const Bytes16 zero = {};
+    const Bytes16 low = __builtin_shufflevector(v, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const Bytes16 high = __builtin_shufflevector(v, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    return {(Sums8)low, (Sums8)high};  // the same bytes read as 16-bit values
+}
+
+void blurPicture(const uint16_t* map, const uint8_t* image, uint16_t* out) {
+    gatherPaddedRow(map, image, paddedRow(0));
+    for (int32_t y = 0; y < WARP_HEIGHT; ++y) {
+        const uint8_t* centre = paddedRow(y);
+        // The rows above the top and below the bottom are the row itself.
+        const uint8_t* up = y == 0 ? centre : paddedRow(y - 1);
+        const uint8_t* down = centre;
+        if (y + 1 < WARP_HEIGHT) {
+            // Row y + 1 takes the slot of row y - 2, which is no longer needed.
+            gatherPaddedRow(map + (y + 1) * WARP_WIDTH, image, paddedRow(y + 1));
+            down = paddedRow(y + 1);
+        }
+        for (int32_t x = 0; x < WARP_WIDTH; x += 16) {
+            const Widened c = widened(centre + x + 1), l = widened(centre + x), r = widened(centre + x + 2);
+            const Widened u = widened(up + x + 1), d = widened(down + x + 1);
+            const Sums8 low = c.low + ((l.low + r.low + u.low + d.low) << 1);
+            const Sums8 high = c.high + ((l.high + r.high + u.high + d.high) << 1);
+            std::memcpy(rowSums + x, &low, sizeof low);
+            std::memcpy(rowSums + x + 8, &high, sizeof high);
+        }
+        uint16_t* __restrict dst = out + y * WARP_WIDTH;
+        const uint16_t* __restrict sums = rowSums;
+#pragma GCC unroll 8
+        for (int32_t x = 0; x < WARP_WIDTH; ++x) dst[x] = blurColours[sums[x]];
+    }
+}
+#else
 // Image indices of the screen rows around the one being drawn, gathered once
 // each through the map (row r in slot r mod 3), so a pixel costs one gather
 // instead of five.
@@ -81,12 +145,7 @@ void blurRow(const uint16_t* __restrict downMap, const uint8_t* __restrict image
     dst[x] = blurredColour(b, a, b, up[x], below(x, b));
 }
 
-}  // namespace
-
-void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_t* palette,
-                        int32_t bias) {
-    fillBlurColours(palette, static_cast<uint32_t>(bias));
-    uint16_t* out = renderContext.frameBuffer;
+void blurPicture(const uint16_t* map, const uint8_t* image, uint16_t* out) {
     uint8_t* first = gatheredRow(0);
     for (int32_t x = 0; x < WARP_WIDTH; ++x) first[x] = image[map[x]];
     for (int32_t y = 0; y < WARP_HEIGHT; ++y) {
@@ -102,6 +161,15 @@ void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_
             blurRow<false>(nullptr, image, nullptr, up, centreRow, dst);
         }
     }
+}
+#endif
+
+}  // namespace
+
+void drawBlurredIndexed(const uint16_t* map, const uint8_t* image, const uint16_t* palette,
+                        int32_t bias) {
+    fillBlurColours(palette, static_cast<uint32_t>(bias));
+    blurPicture(map, image, renderContext.frameBuffer);
 }
 
 void clearFrame(uint16_t colour) { fillPixels(renderContext.frameBuffer, renderContext.pixelCount, colour); }

@@ -14,7 +14,7 @@ struct Gradients {
 // Texture state carried down the left edge. The span starts at the edge's
 // s, t as they are (no sub-pixel correction) and steps by the x gradients.
 struct TextureWalk {
-    const RasterVertex* v;  // sorted corners
+    const RasterVertex* const* v;  // sorted corners
     bool leftBend;
     Gradients g;
     int32_t s, t, stepS, stepT;
@@ -23,7 +23,7 @@ struct TextureWalk {
     // the short edge, whose second half restarts at vertex 1.
     void startHalf(bool second, int32_t leftSlope) {
         if (second && !leftBend) return;
-        const RasterVertex& start = second ? v[1] : v[0];
+        const RasterVertex& start = second ? *v[1] : *v[0];
         s = start.s << 16;
         t = start.t << 16;
         // Moving one row down the edge moves leftSlope / 256 pixels in x.
@@ -88,23 +88,23 @@ struct TextureClippedRows : TextureWalk {
     }
 };
 
-// Sorted copies of the corners and their set-up; false when nothing is drawn
-// (all x or all y equal, a row count beyond the table, or zero area).
-bool setUpTexture(const RasterTriangle& tri, RasterVertex v[3], Edges& e, Gradients& g) {
+// The corners sorted by y (as pointers) and their set-up; false when nothing
+// is drawn (all x or all y equal, a row count beyond the table, or zero area).
+bool setUpTexture(const RasterTriangle& tri, const RasterVertex* v[3], Edges& e, Gradients& g) {
     const RasterVertex* p = tri.p;
     if ((p[0].x == p[1].x && p[1].x == p[2].x) || (p[0].y == p[1].y && p[1].y == p[2].y)) {
         return false;
     }
-    v[0] = p[0];
-    v[1] = p[1];
-    v[2] = p[2];
+    v[0] = &p[0];
+    v[1] = &p[1];
+    v[2] = &p[2];
     sortByY(v[0], v[1], v[2]);
-    e.x0 = v[0].x;
-    e.y0 = v[0].y;
-    e.x1 = v[1].x;
-    e.y1 = v[1].y;
-    e.x2 = v[2].x;
-    e.y2 = v[2].y;
+    e.x0 = v[0]->x;
+    e.y0 = v[0]->y;
+    e.x1 = v[1]->x;
+    e.y1 = v[1]->y;
+    e.x2 = v[2]->x;
+    e.y2 = v[2]->y;
     if (!setUpEdges(e)) return false;
 
     // Twice the signed area; K carries 2^21 / den so that the products below,
@@ -114,15 +114,17 @@ bool setUpTexture(const RasterTriangle& tri, RasterVertex v[3], Edges& e, Gradie
     const int32_t k = truncatedDiv(2097152, den);
     const int32_t dx20 = e.x2 - e.x0;
     const int32_t dx01 = e.x0 - e.x1;
-    g.dSdx = ((e.d02 * (v[0].s - v[1].s) + e.d01 * (v[2].s - v[0].s)) * k) >> 5;
-    g.dTdx = ((e.d02 * (v[0].t - v[1].t) + e.d01 * (v[2].t - v[0].t)) * k) >> 5;
-    g.dSdy = (((v[1].s - v[0].s) * dx20 + (v[2].s - v[0].s) * dx01) * k) >> 5;
-    g.dTdy = (((v[1].t - v[0].t) * dx20 + (v[2].t - v[0].t) * dx01) * k) >> 5;
+    const int32_t s0 = v[0]->s, s1 = v[1]->s, s2 = v[2]->s;
+    const int32_t t0 = v[0]->t, t1 = v[1]->t, t2 = v[2]->t;
+    g.dSdx = ((e.d02 * (s0 - s1) + e.d01 * (s2 - s0)) * k) >> 5;
+    g.dTdx = ((e.d02 * (t0 - t1) + e.d01 * (t2 - t0)) * k) >> 5;
+    g.dSdy = (((s1 - s0) * dx20 + (s2 - s0) * dx01) * k) >> 5;
+    g.dTdy = (((t1 - t0) * dx20 + (t2 - t0) * dx01) * k) >> 5;
     return true;
 }
 
 void fillTextured(const RasterTriangle& tri, const Texture256* texture) {
-    RasterVertex v[3];
+    const RasterVertex* v[3];
     Edges e;
     Gradients g;
     if (!setUpTexture(tri, v, e, g)) return;
@@ -136,7 +138,7 @@ void fillTextured(const RasterTriangle& tri, const Texture256* texture) {
 }
 
 void fillTexturedClipped(const RasterTriangle& tri, const Texture256* texture) {
-    RasterVertex v[3];
+    const RasterVertex* v[3];
     Edges e;
     Gradients g;
     if (!setUpTexture(tri, v, e, g)) return;

@@ -26,6 +26,14 @@ inline void sortByY(V& a, V& b, V& c) {
     if (b.y > c.y) { V tmp = b; b = c; c = tmp; }
 }
 
+// The same swaps on pointers to vertices, which stay where they are.
+template <typename V>
+inline void sortByY(const V*& a, const V*& b, const V*& c) {
+    if (a->y > b->y) { const V* tmp = a; a = b; b = tmp; }
+    if (a->y > c->y) { const V* tmp = a; a = c; c = tmp; }
+    if (b->y > c->y) { const V* tmp = b; b = c; c = tmp; }
+}
+
 // A triangle sorted by y (y0 <= y1 <= y2) with its edge slopes.
 struct Edges {
     int32_t x0, y0, x1, y1, x2, y2;
