@@ -65,6 +65,22 @@ int audioCallback(const void*, void* output, unsigned long frameCount,
     return PA_CONTINUE;
 }
 
+int periodCallback(const void* input, void* output, unsigned long frameCount,
+                   const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags,
+                   void* userData) {
+    int16_t* out = static_cast<int16_t*>(output);
+    const unsigned long step = AUDIO_BUFFER_FRAMES;
+    for (unsigned long done = 0; done < frameCount; done += step) {
+        const unsigned long left = frameCount - done;
+        const unsigned long frames = left < step ? left : step;
+        if (audioCallback(input, out + 2 * done, frames, timeInfo, statusFlags, userData) == PA_COMPLETE) {
+            writeSilence(out + 2 * (done + frames), left - frames);
+            return PA_COMPLETE;
+        }
+    }
+    return PA_CONTINUE;
+}
+
 void stopMusic() {
     musicBuffers.playback.musicFinished = true;
     quitRequested = 1;

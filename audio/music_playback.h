@@ -10,6 +10,10 @@ constexpr int PA_COMPLETE = 1;
 
 constexpr float MUSIC_VOLUME = 0.97f;
 
+// Frames of every buffer the callback fills: the music is handed over in
+// these steps whatever period the sound device runs at.
+constexpr int32_t AUDIO_BUFFER_FRAMES = 32;
+
 // Set on the main thread before the stream starts.
 struct AudioState {
     void* stream;  // the library's stream handle, null until opened
@@ -38,6 +42,15 @@ void beginPlayback();
 int audioCallback(const void* input, void* output, unsigned long frameCount,
                   const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags,
                   void* userData);
+
+// Stream callback for a device period of frameCount frames (a multiple of
+// AUDIO_BUFFER_FRAMES): runs audioCallback on each AUDIO_BUFFER_FRAMES of it in
+// turn, so the samples and the end of the music are those of 32-frame
+// buffers. Once a buffer completes the stream, the rest of the period is
+// silence and the result is PA_COMPLETE. Same thread rules as audioCallback.
+int periodCallback(const void* input, void* output, unsigned long frameCount,
+                   const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags,
+                   void* userData);
 
 // Marks the music finished and asks the main loop to end the show. Safe on any
 // thread: it only stores two atomic flags and never touches the stream.

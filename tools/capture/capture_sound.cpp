@@ -31,9 +31,9 @@ namespace {
 bool refill(SoundFeed& feed) {
     while (!feed.musicOver && feed.bufferFrames == 0) {
         const int32_t before = musicBuffers.playback.leftPosition;
-        const int result = audioCallback(nullptr, feed.buffer, CALLBACK_FRAMES, nullptr, 0, &musicBuffers);
+        const int result = audioCallback(nullptr, feed.buffer, AUDIO_BUFFER_FRAMES, nullptr, 0, &musicBuffers);
         const bool heldMusic = musicBuffers.playback.leftPosition != before;
-        if (heldMusic) feed.bufferFrames = CALLBACK_FRAMES;
+        if (heldMusic) feed.bufferFrames = AUDIO_BUFFER_FRAMES;
         if (result == PA_COMPLETE || !heldMusic) feed.musicOver = true;
         // The frames not handed out are always the buffer's tail.
         const int32_t drop = static_cast<int32_t>(std::min<int64_t>(feed.plan.skipFrames, feed.bufferFrames));
@@ -58,7 +58,7 @@ int32_t nextSound(SoundFeed& feed, int16_t* out, int32_t maxFrames) {
         } else {
             if (!refill(feed)) break;
             n = static_cast<int32_t>(std::min<int64_t>(room, feed.bufferFrames));
-            const int32_t at = CALLBACK_FRAMES - feed.bufferFrames;
+            const int32_t at = AUDIO_BUFFER_FRAMES - feed.bufferFrames;
             std::memcpy(out + 2 * done, feed.buffer + 2 * at, sizeof(int16_t) * 2 * n);
             feed.bufferFrames -= n;
         }

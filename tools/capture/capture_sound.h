@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The device's buffer size of the live stream.
-constexpr int32_t CALLBACK_FRAMES = 32;
+#include "audio/music_playback.h"
 
 // A sound track in stereo frames: silence first, then the music without its
 // first skipFrames, all of it cut after totalFrames (-1: not cut).
@@ -25,7 +24,7 @@ struct SoundFeed {
     SoundPlan plan;
     int64_t framesDone;
     bool musicOver;
-    int16_t buffer[2 * CALLBACK_FRAMES];
+    int16_t buffer[2 * AUDIO_BUFFER_FRAMES];
     int32_t bufferFrames;  // music frames of buffer not handed out yet
 };
 // With the music decoded and the playback prepared (preparePlayback).
