@@ -15,7 +15,14 @@ static_assert(PA_CONTINUE == paContinue && PA_COMPLETE == paComplete,
 
 namespace {
 
-constexpr unsigned long FRAMES_PER_BUFFER = 32;
+// The device period: a power of two, as the sound servers' own processing
+// cycles are; a small period that is not one leaves gaps in the sound there.
+constexpr unsigned long FRAMES_PER_PERIOD = 1024;
+static_assert(FRAMES_PER_PERIOD % AUDIO_BUFFER_FRAMES == 0,
+              "a period must hold whole callback buffers");
+// The device buffer asked for: about three such periods at 44100 Hz, room
+// for a busy machine to be late by two of them.
+constexpr double STREAM_LATENCY_S = 0.05;
 
 }  // namespace
 
@@ -45,12 +52,12 @@ int openMusicStream(double sampleRate) {
     output.device = device;
     output.channelCount = 2;
     output.sampleFormat = paInt16;
-    output.suggestedLatency = Pa_GetDeviceInfo(device)->defaultHighOutputLatency;
+    output.suggestedLatency = STREAM_LATENCY_S;
     output.hostApiSpecificStreamInfo = nullptr;
 
     PaStream* stream = nullptr;
-    PaError err = Pa_OpenStream(&stream, nullptr, &output, sampleRate, FRAMES_PER_BUFFER,
-                                paClipOff, audioCallback, &musicBuffers);
+    PaError err = Pa_OpenStream(&stream, nullptr, &output, sampleRate, FRAMES_PER_PERIOD,
+                                paClipOff, periodCallback, &musicBuffers);
     if (err != paNoError) return err;
     audioState.stream = stream;
 
