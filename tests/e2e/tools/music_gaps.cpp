@@ -1,0 +1,186 @@
+// Counts the gaps in a recording of the music played through a resampling sound server.
+//
+//   music_gaps RECORDING.wav FROM_SECONDS TO_SECONDS
+//
+// The recording (44100 Hz stereo 16-bit, taken from a sink's monitor) should
+// hold the music at the playback gain, possibly after two rate conversions, so
+// it is compared block by block rather than sample by sample. Between
+// FROM_SECONDS and TO_SECONDS of music time it counts:
+//   - silent runs: 2 ms or more of near-zero samples while the music plays;
+//   - slips: places where the music goes on later or earlier than the block
+//     before said (time lost or skipped without silence);
+//   - lost blocks: 10 ms blocks of audible music that are nowhere near their place.
+// It prints where the music starts in the recording and the counts; exit
+// status 0 when all three are 0, 1 when not, 2 when the input is unusable.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "audio/music_decoder.h"
+#include "audio/music_playback.h"
+
+namespace {
+
+constexpr int64_t RATE = 44100;
+constexpr int64_t BLOCK = RATE / 100;            // 10 ms
+constexpr int64_t LOCAL_DRIFT = 4;               // frames a rate conversion may wander per block
+constexpr int64_t SILENT_RUN = RATE / 500;       // 2 ms
+constexpr int SILENT_LEVEL = 4;                  // what a converter leaves of silence
+constexpr int64_t FAR_SEARCH = 2 * RATE;         // the longest slip looked for
+constexpr double MATCH = 0.95;
+
+uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// A recorder stopped by a signal may leave the sizes unset: the data then runs
+// to the end of the file.
+bool readWav(const char* path, std::vector<int16_t>& samples) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) {
+        return false;
+    }
+    bool formatOk = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint8_t* h = &bytes[at];
+        size_t size = le32(h + 4);
+        if (std::memcmp(h, "fmt ", 4) == 0 && at + 24 <= bytes.size()) {
+            formatOk = le16(h + 8) == 1 && le16(h + 10) == 2 && le32(h + 12) == RATE && le16(h + 22) == 16;
+        } else if (std::memcmp(h, "data", 4) == 0) {
+            const size_t left = bytes.size() - (at + 8);
+            if (size == 0 || size > left) size = left;
+            samples.resize(size / 4 * 2);
+            std::memcpy(samples.data(), h + 8, samples.size() * 2);
+            return formatOk;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+struct Recording {
+    std::vector<int16_t> samples;
+    int64_t frames() const { return static_cast<int64_t>(samples.size() / 2); }
+    double at(int64_t frame, int ch) const {
+        return frame < 0 || frame >= frames() ? 0.0 : samples[static_cast<size_t>(2 * frame + ch)];
+    }
+};
+
+double music(int64_t frame, int ch) {
+    if (frame < 0 || frame >= musicInfo.framesDecoded) return 0.0;
+    return (ch == 0 ? musicBuffers.left[frame] : musicBuffers.right[frame]) * double(MUSIC_VOLUME);
+}
+
+bool audible(int64_t musicAt) {
+    double e = 0;
+    for (int64_t i = 0; i < BLOCK; ++i) e += music(musicAt + i, 0) * music(musicAt + i, 0);
+    return std::sqrt(e / BLOCK) > 300;  // about -40 dB
+}
+
+// Normalised correlation of one block of music with the recording at a lag.
+double likeness(const Recording& rec, int64_t musicAt, int64_t lag, int64_t length = BLOCK) {
+    double mm = 0, rr = 0, mr = 0;
+    for (int64_t i = 0; i < length; ++i) {
+        for (int ch = 0; ch < 2; ++ch) {
+            const double m = music(musicAt + i, ch), r = rec.at(musicAt + lag + i, ch);
+            mm += m * m; rr += r * r; mr += m * r;
+        }
+    }
+    return mm > 0 && rr > 0 ? mr / std::sqrt(mm * rr) : -1.0;
+}
+
+// The lag in [from, to] at which the block fits best.
+int64_t bestLag(const Recording& rec, int64_t musicAt, int64_t from, int64_t to, int64_t step,
+                double& score, int64_t length = BLOCK) {
+    int64_t best = from;
+    score = -2.0;
+    for (int64_t lag = from; lag <= to; lag += step) {
+        const double s = likeness(rec, musicAt, lag, length);
+        if (s > score) { score = s; best = lag; }
+    }
+    if (step > 1) {
+        const int64_t centre = best;
+        for (int64_t lag = centre - step; lag <= centre + step; ++lag) {
+            const double s = likeness(rec, musicAt, lag, length);
+            if (s > score) { score = s; best = lag; }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: music_gaps RECORDING.wav FROM_SECONDS TO_SECONDS\n");
+        return 2;
+    }
+    Recording rec;
+    if (!readWav(argv[1], rec.samples)) {
+        std::fprintf(stderr, "music_gaps: %s is no 44100 Hz stereo 16-bit WAV file\n", argv[1]);
+        return 2;
+    }
+    if (!decodeMusic(embeddedMusic(), embeddedMusicSize(), RATE)) {
+        std::fprintf(stderr, "music_gaps: the embedded music does not decode\n");
+        return 2;
+    }
+    const int64_t from = static_cast<int64_t>(std::atof(argv[2]) * RATE);
+    const int64_t to = std::min<int64_t>(static_cast<int64_t>(std::atof(argv[3]) * RATE),
+                                         musicInfo.framesDecoded - BLOCK);
+
+    // Where the music starts: its first loud half second, looked for anywhere
+    // in the recording's first 5 s.
+    int64_t anchor = 0;
+    while (anchor < to && !audible(anchor)) anchor += BLOCK;
+    double score = 0;
+    const int64_t start = bestLag(rec, anchor, -anchor, 5 * RATE, 16, score, RATE / 2);
+    if (score < MATCH) {
+        std::printf("the music is not in the recording (best likeness %.3f)\n", score);
+        return 1;
+    }
+    std::printf("the music starts %.1f ms into the recording\n", 1000.0 * start / RATE);
+
+    int64_t lag = start, silentRuns = 0, silentFrames = 0, slips = 0, lost = 0, checked = 0;
+    int64_t slipFrames = 0;
+    for (int64_t at = from; at + BLOCK <= to; at += BLOCK) {
+        if (!audible(at)) continue;
+        ++checked;
+        int64_t found = bestLag(rec, at, lag - LOCAL_DRIFT, lag + LOCAL_DRIFT, 1, score);
+        if (score < MATCH) {
+            found = bestLag(rec, at, lag - FAR_SEARCH, lag + FAR_SEARCH, 8, score);
+            if (score < MATCH) {
+                if (lost++ < 20) std::printf("  %.2f s: block lost\n", double(at) / RATE);
+                continue;
+            }
+            if (slips++ < 20) std::printf("  %.2f s: slip of %.1f ms\n", double(at) / RATE, 1000.0 * (found - lag) / RATE);
+            slipFrames += found - lag;
+        }
+        lag = found;
+    }
+    // Silent runs of the recording over the stretch checked, where the music
+    // (placed by its start) is audible.
+    int64_t run = 0;
+    for (int64_t r = start + from; r < lag + to; ++r) {
+        const bool quiet = std::fabs(rec.at(r, 0)) <= SILENT_LEVEL && std::fabs(rec.at(r, 1)) <= SILENT_LEVEL;
+        if (quiet) { ++run; continue; }
+        if (run >= SILENT_RUN && audible(r - run - start)) {
+            if (silentRuns++ < 20) std::printf("  %.2f s: %.1f ms of silence\n", double(r - run - start) / RATE, 1000.0 * run / RATE);
+            silentFrames += run;
+        }
+        run = 0;
+    }
+    std::printf("music %.1f s to %.1f s: %lld audible blocks, %lld silent runs (%.1f ms), "
+                "%lld slips (%.1f ms in all), %lld lost blocks\n",
+                double(from) / RATE, double(to) / RATE, static_cast<long long>(checked),
+                static_cast<long long>(silentRuns), 1000.0 * silentFrames / RATE,
+                static_cast<long long>(slips), 1000.0 * slipFrames / RATE, static_cast<long long>(lost));
+    return silentRuns == 0 && slips == 0 && lost == 0 ? 0 : 1;
+}
