@@ -23,6 +23,9 @@ static_assert(FRAMES_PER_PERIOD % AUDIO_BUFFER_FRAMES == 0,
 // The device buffer asked for: about three such periods at 44100 Hz, room
 // for a busy machine to be late by two of them.
 constexpr double STREAM_LATENCY_S = 0.05;
+// Playing out takes the buffer's length and the sound server's own delay.
+constexpr long PLAY_OUT_LIMIT_MS = 300;
+constexpr long PLAY_OUT_POLL_MS = 5;
 
 }  // namespace
 
@@ -66,4 +69,17 @@ int openMusicStream(double sampleRate) {
     if (err != paNoError) return err;
     Pa_Sleep(START_SETTLE_MS);
     return paNoError;
+}
+
+void endMusic() {
+    const bool handedOver = musicBuffers.playback.musicFinished;
+    stopMusic();
+    if (!handedOver || audioState.stream == nullptr) return;
+    // Once the callback has completed the stream, the library plays what it
+    // holds and then marks the stream inactive.
+    PaStream* stream = static_cast<PaStream*>(audioState.stream);
+    for (long waited = 0; waited < PLAY_OUT_LIMIT_MS && Pa_IsStreamActive(stream) == 1;
+         waited += PLAY_OUT_POLL_MS) {
+        Pa_Sleep(PLAY_OUT_POLL_MS);
+    }
 }

@@ -11,3 +11,8 @@ bool startMusic();
 // Opens and starts a stereo 16-bit stream on the default output device; with
 // no such device opens nothing and returns 0. Returns the library's code.
 int openMusicStream(double sampleRate);
+// Ends the music at shutdown. When the callback has handed over the whole
+// music, the sound still queued in the device plays out first (for at most
+// 300 ms); otherwise (escape, a signal, the show's time limit)
+// the music stops at once, within one period.
+void endMusic();

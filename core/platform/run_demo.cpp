@@ -97,7 +97,7 @@ int runDemo() {
 
     runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame, sleepUntilMs});
 
-    stopMusic();
+    endMusic();
     printLine("Cathode Requiem (party version)");
     printLine("A little demo by Zephyr Loopworks");
     printLine("Released at Brightwater 12");

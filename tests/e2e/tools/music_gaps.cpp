@@ -1,6 +1,6 @@
 // Counts the gaps in a recording of the music played through a resampling sound server.
 //
-//   music_gaps RECORDING.wav FROM_SECONDS TO_SECONDS
+//   music_gaps RECORDING.wav [SECOND.wav] FROM_SECONDS TO_SECONDS
 //
 // The recording (44100 Hz stereo 16-bit, taken from a sink's monitor) should
 // hold the music at the playback gain, possibly after two rate conversions, so
@@ -10,13 +10,18 @@
 //   - slips: places where the music goes on later or earlier than the block
 //     before said (time lost or skipped without silence);
 //   - lost blocks: 10 ms blocks of audible music that are nowhere near their place.
-// It prints where the music starts in the recording and the counts; exit
-// status 0 when all three are 0, 1 when not, 2 when the input is unusable.
+// It prints where the music starts in the recording, each gap and the counts.
+// Given a second recording of the same sink, made at the same time by another
+// recorder, a gap counts only when both show it (within 50 ms of music time):
+// a recorder that misses a cycle of a loaded sound server loses sound only in
+// its own file. Exit status 0 when no gap counts, 1 when one does, 2 when the
+// input is unusable.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/music_decoder.h"
@@ -31,6 +36,7 @@ constexpr int64_t SILENT_RUN = RATE / 500;       // 2 ms
 constexpr int SILENT_LEVEL = 4;                  // what a converter leaves of silence
 constexpr int64_t FAR_SEARCH = 2 * RATE;         // the longest slip looked for
 constexpr double MATCH = 0.95;
+constexpr double SAME_GAP_SECONDS = 0.05;
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -79,6 +85,37 @@ double music(int64_t frame, int ch) {
     return (ch == 0 ? musicBuffers.left[frame] : musicBuffers.right[frame]) * double(MUSIC_VOLUME);
 }
 
+// Both signals as compared: smoothed twice with a (1 2 1) / 4 kernel, which
+// leaves what the rate conversions keep (the top octave is cut, differently
+// by each converter) and takes the rest out of the comparison.
+struct Smoothed {
+    std::vector<float> samples;  // interleaved stereo
+    int64_t frames = 0;
+    double at(int64_t frame, int ch) const {
+        return frame < 0 || frame >= frames ? 0.0 : samples[static_cast<size_t>(2 * frame + ch)];
+    }
+};
+
+template <typename Source>
+Smoothed smooth(int64_t frames, Source source) {
+    Smoothed out;
+    out.frames = frames;
+    out.samples.resize(static_cast<size_t>(2 * frames));
+    std::vector<double> once(static_cast<size_t>(frames));
+    for (int ch = 0; ch < 2; ++ch) {
+        for (int64_t i = 0; i < frames; ++i) {
+            once[i] = 0.25 * (source(i - 1, ch) + 2 * source(i, ch) + source(i + 1, ch));
+        }
+        for (int64_t i = 0; i < frames; ++i) {
+            const double before = i > 0 ? once[i - 1] : 0.0, after = i + 1 < frames ? once[i + 1] : 0.0;
+            out.samples[static_cast<size_t>(2 * i + ch)] = static_cast<float>(0.25 * (before + 2 * once[i] + after));
+        }
+    }
+    return out;
+}
+
+Smoothed smoothMusic;
+
 bool audible(int64_t musicAt) {
     double e = 0;
     for (int64_t i = 0; i < BLOCK; ++i) e += music(musicAt + i, 0) * music(musicAt + i, 0);
@@ -86,11 +123,11 @@ bool audible(int64_t musicAt) {
 }
 
 // Normalised correlation of one block of music with the recording at a lag.
-double likeness(const Recording& rec, int64_t musicAt, int64_t lag, int64_t length = BLOCK) {
+double likeness(const Smoothed& rec, int64_t musicAt, int64_t lag, int64_t length = BLOCK) {
     double mm = 0, rr = 0, mr = 0;
     for (int64_t i = 0; i < length; ++i) {
         for (int ch = 0; ch < 2; ++ch) {
-            const double m = music(musicAt + i, ch), r = rec.at(musicAt + lag + i, ch);
+            const double m = smoothMusic.at(musicAt + i, ch), r = rec.at(musicAt + lag + i, ch);
             mm += m * m; rr += r * r; mr += m * r;
         }
     }
@@ -98,7 +135,7 @@ double likeness(const Recording& rec, int64_t musicAt, int64_t lag, int64_t leng
 }
 
 // The lag in [from, to] at which the block fits best.
-int64_t bestLag(const Recording& rec, int64_t musicAt, int64_t from, int64_t to, int64_t step,
+int64_t bestLag(const Smoothed& rec, int64_t musicAt, int64_t from, int64_t to, int64_t step,
                 double& score, int64_t length = BLOCK) {
     int64_t best = from;
     score = -2.0;
@@ -116,71 +153,125 @@ int64_t bestLag(const Recording& rec, int64_t musicAt, int64_t from, int64_t to,
     return best;
 }
 
-}  // namespace
+enum GapKind { SILENCE, SLIP, LOST };
+const char* const GAP_NAMES[] = {"silent run", "slip", "lost block"};
 
-int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: music_gaps RECORDING.wav FROM_SECONDS TO_SECONDS\n");
-        return 2;
-    }
-    Recording rec;
-    if (!readWav(argv[1], rec.samples)) {
-        std::fprintf(stderr, "music_gaps: %s is no 44100 Hz stereo 16-bit WAV file\n", argv[1]);
-        return 2;
-    }
-    if (!decodeMusic(embeddedMusic(), embeddedMusicSize(), RATE)) {
-        std::fprintf(stderr, "music_gaps: the embedded music does not decode\n");
-        return 2;
-    }
-    const int64_t from = static_cast<int64_t>(std::atof(argv[2]) * RATE);
-    const int64_t to = std::min<int64_t>(static_cast<int64_t>(std::atof(argv[3]) * RATE),
-                                         musicInfo.framesDecoded - BLOCK);
+struct Gap {
+    GapKind kind;
+    double seconds;  // music time
+    double ms;       // length (signed for a slip)
+};
 
+struct Analysis {
+    bool found = false;
+    double startMs = 0;  // music frame 0 in the recording
+    int64_t audibleBlocks = 0;
+    std::vector<Gap> gaps;
+};
+
+Analysis analyse(const Recording& raw, int64_t from, int64_t to) {
+    Analysis a;
+    const Smoothed rec = smooth(raw.frames(), [&](int64_t f, int ch) { return raw.at(f, ch); });
     // Where the music starts: its first loud half second, looked for anywhere
     // in the recording's first 5 s.
     int64_t anchor = 0;
     while (anchor < to && !audible(anchor)) anchor += BLOCK;
     double score = 0;
     const int64_t start = bestLag(rec, anchor, -anchor, 5 * RATE, 16, score, RATE / 2);
-    if (score < MATCH) {
-        std::printf("the music is not in the recording (best likeness %.3f)\n", score);
-        return 1;
-    }
-    std::printf("the music starts %.1f ms into the recording\n", 1000.0 * start / RATE);
+    if (score < MATCH) return a;
+    a.found = true;
+    a.startMs = 1000.0 * start / RATE;
 
-    int64_t lag = start, silentRuns = 0, silentFrames = 0, slips = 0, lost = 0, checked = 0;
-    int64_t slipFrames = 0;
+    // Block by block: near the place the block before gave, else anywhere
+    // within FAR_SEARCH (a slip), else lost.
+    int64_t lag = start;
     for (int64_t at = from; at + BLOCK <= to; at += BLOCK) {
         if (!audible(at)) continue;
-        ++checked;
+        ++a.audibleBlocks;
         int64_t found = bestLag(rec, at, lag - LOCAL_DRIFT, lag + LOCAL_DRIFT, 1, score);
-        if (score < MATCH) {
-            found = bestLag(rec, at, lag - FAR_SEARCH, lag + FAR_SEARCH, 8, score);
-            if (score < MATCH) {
-                if (lost++ < 20) std::printf("  %.2f s: block lost\n", double(at) / RATE);
-                continue;
-            }
-            if (slips++ < 20) std::printf("  %.2f s: slip of %.1f ms\n", double(at) / RATE, 1000.0 * (found - lag) / RATE);
-            slipFrames += found - lag;
+        if (score >= MATCH) {
+            lag = found;
+            continue;
         }
+        found = bestLag(rec, at, lag - FAR_SEARCH, lag + FAR_SEARCH, 8, score);
+        if (score < MATCH) {
+            a.gaps.push_back({LOST, double(at) / RATE, 1000.0 * BLOCK / RATE});
+            continue;
+        }
+        a.gaps.push_back({SLIP, double(at) / RATE, 1000.0 * (found - lag) / RATE});
         lag = found;
     }
-    // Silent runs of the recording over the stretch checked, where the music
-    // (placed by its start) is audible.
+    // Silent runs over the stretch checked, where the music (placed by its
+    // start) is audible.
     int64_t run = 0;
     for (int64_t r = start + from; r < lag + to; ++r) {
-        const bool quiet = std::fabs(rec.at(r, 0)) <= SILENT_LEVEL && std::fabs(rec.at(r, 1)) <= SILENT_LEVEL;
-        if (quiet) { ++run; continue; }
-        if (run >= SILENT_RUN && audible(r - run - start)) {
-            if (silentRuns++ < 20) std::printf("  %.2f s: %.1f ms of silence\n", double(r - run - start) / RATE, 1000.0 * run / RATE);
-            silentFrames += run;
+        if (std::fabs(raw.at(r, 0)) <= SILENT_LEVEL && std::fabs(raw.at(r, 1)) <= SILENT_LEVEL) {
+            ++run;
+            continue;
+        }
+        const int64_t musicAt = r - run - start;
+        if (run >= SILENT_RUN && audible(musicAt)) {
+            a.gaps.push_back({SILENCE, double(musicAt) / RATE, 1000.0 * run / RATE});
         }
         run = 0;
     }
-    std::printf("music %.1f s to %.1f s: %lld audible blocks, %lld silent runs (%.1f ms), "
-                "%lld slips (%.1f ms in all), %lld lost blocks\n",
-                double(from) / RATE, double(to) / RATE, static_cast<long long>(checked),
-                static_cast<long long>(silentRuns), 1000.0 * silentFrames / RATE,
-                static_cast<long long>(slips), 1000.0 * slipFrames / RATE, static_cast<long long>(lost));
-    return silentRuns == 0 && slips == 0 && lost == 0 ? 0 : 1;
+    return a;
+}
+
+bool seenIn(const Analysis& other, const Gap& g) {
+    for (const Gap& o : other.gaps) {
+        if (std::fabs(o.seconds - g.seconds) <= SAME_GAP_SECONDS) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: music_gaps RECORDING.wav [SECOND.wav] FROM_SECONDS TO_SECONDS\n");
+        return 2;
+    }
+    const int files = argc - 3;
+    if (!decodeMusic(embeddedMusic(), embeddedMusicSize(), RATE)) {
+        std::fprintf(stderr, "music_gaps: the embedded music does not decode\n");
+        return 2;
+    }
+    smoothMusic = smooth(musicInfo.framesDecoded, music);
+    const int64_t from = static_cast<int64_t>(std::atof(argv[files + 1]) * RATE);
+    const int64_t to = std::min<int64_t>(static_cast<int64_t>(std::atof(argv[files + 2]) * RATE),
+                                         musicInfo.framesDecoded - BLOCK);
+    Analysis analyses[2];
+    for (int i = 0; i < files; ++i) {
+        Recording rec;
+        if (!readWav(argv[1 + i], rec.samples)) {
+            std::fprintf(stderr, "music_gaps: %s is no 44100 Hz stereo 16-bit WAV file\n", argv[1 + i]);
+            return 2;
+        }
+        Analysis& a = analyses[i];
+        a = analyse(rec, from, to);
+        if (!a.found) {
+            std::printf("%s: the music is not in the recording\n", argv[1 + i]);
+            return 1;
+        }
+        std::printf("%s: the music starts %.1f ms into it; %lld audible blocks from %.1f s to %.1f s, %zu gaps\n",
+                    argv[1 + i], a.startMs, static_cast<long long>(a.audibleBlocks), double(from) / RATE,
+                    double(to) / RATE, a.gaps.size());
+    }
+    int64_t counted[3] = {0, 0, 0};
+    double silentMs = 0, slipMs = 0;
+    for (const Gap& g : analyses[0].gaps) {
+        const bool both = files == 1 || seenIn(analyses[1], g);
+        if (both) {
+            ++counted[g.kind];
+            if (g.kind == SILENCE) silentMs += g.ms;
+            if (g.kind == SLIP) slipMs += g.ms;
+        }
+        std::printf("  %.2f s: %s of %.1f ms%s\n", g.seconds, GAP_NAMES[g.kind], g.ms,
+                    both ? "" : " (in the first recording only)");
+    }
+    std::printf("gaps: %lld silent runs (%.1f ms), %lld slips (%.1f ms in all), %lld lost blocks%s\n",
+                static_cast<long long>(counted[SILENCE]), silentMs, static_cast<long long>(counted[SLIP]),
+                slipMs, static_cast<long long>(counted[LOST]), files == 2 ? " in both recordings" : "");
+    return counted[SILENCE] + counted[SLIP] + counted[LOST] == 0 ? 0 : 1;
 }
