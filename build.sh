@@ -26,7 +26,11 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps x11-xserver-utils imagemagick openbox xdotool
   sway xwayland wtype grim
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
+  pipewire pipewire-bin wireplumber dbus
   python3 ffmpeg)
+# ALSA's PipeWire plugin (package pipewire-alsa) would replace PulseAudio when
+# installed: tests/e2e/lib/pipewire_rig.sh downloads and unpacks it into the
+# build tree instead.
 
 install_packages() {
   local missing=()

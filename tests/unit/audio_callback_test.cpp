@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr unsigned long BUFFER_FRAMES = 32;
+constexpr unsigned long BUFFER_FRAMES = AUDIO_BUFFER_FRAMES;
 constexpr int32_t FIXTURE_FRAMES = 65536;
 constexpr int16_t GARBAGE = 0x5555;
 
@@ -102,6 +102,44 @@ TEST_F(AudioCallback, StopMusicCompletesTheNextCallWithSilence) {
     expectOutput(0, 0);
     EXPECT_EQ(musicBuffers.playback.leftPosition, 32);
     EXPECT_EQ(musicBuffers.playback.framesRemaining, FIXTURE_FRAMES - 32);
+}
+
+// A device period hands over what 32-frame buffers would, in the same order,
+// and ends the stream on the same buffer; after it, only silence.
+TEST_F(AudioCallback, APeriodHoldsTheBuffersThatThirtyTwoFrameCallsWouldHandOver) {
+    constexpr unsigned long PERIOD = 8 * BUFFER_FRAMES;
+    struct Case { const char* what; int32_t frames; int periods; bool quitAtEnd; };
+    const Case cases[] = {
+        {"nothing decoded", 0, 1, true},
+        {"ends inside a buffer", 40, 1, false},
+        {"ends on a buffer's end", 64, 1, true},
+        {"ends on the period's end, completed by the next period", int32_t(PERIOD), 2, true},
+        {"several periods", int32_t(2 * PERIOD + 3 * BUFFER_FRAMES), 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What 32-frame calls hand over until one completes the stream.
+        start(c.frames);
+        std::vector<int16_t> expectedOut;
+        for (int result = PA_CONTINUE; result == PA_CONTINUE;) {
+            result = call();
+            expectedOut.insert(expectedOut.end(), out.begin(), out.end());
+        }
+        expectedOut.resize(2 * PERIOD * c.periods, 0);
+
+        start(c.frames);
+        quitRequested = 0;
+        std::vector<int16_t> periods(2 * PERIOD * c.periods, GARBAGE);
+        for (int p = 0; p < c.periods; ++p) {
+            const int result = periodCallback(nullptr, periods.data() + 2 * PERIOD * p, PERIOD, nullptr, 0,
+                                              &musicBuffers);
+            EXPECT_EQ(result, p + 1 == c.periods ? PA_COMPLETE : PA_CONTINUE) << "period " << p;
+        }
+        EXPECT_EQ(periods, expectedOut);
+        EXPECT_EQ(musicBuffers.playback.leftPosition, c.frames);
+        EXPECT_TRUE(musicBuffers.playback.musicFinished);
+        EXPECT_EQ(quitRequested.load(), c.quitAtEnd ? 1 : 0);
+    }
 }
 
 TEST_F(AudioCallback, ScalesEverySampleByTheVolumeTruncatingTowardZero) {

@@ -260,6 +260,8 @@ int main(int argc, char** argv) {
     }
     int64_t counted[3] = {0, 0, 0};
     double silentMs = 0, slipMs = 0;
+    constexpr int MAX_LISTED = 20;
+    int listed = 0;
     for (const Gap& g : analyses[0].gaps) {
         const bool both = files == 1 || seenIn(analyses[1], g);
         if (both) {
@@ -267,9 +269,12 @@ int main(int argc, char** argv) {
             if (g.kind == SILENCE) silentMs += g.ms;
             if (g.kind == SLIP) slipMs += g.ms;
         }
-        std::printf("  %.2f s: %s of %.1f ms%s\n", g.seconds, GAP_NAMES[g.kind], g.ms,
-                    both ? "" : " (in the first recording only)");
+        if (++listed <= MAX_LISTED) {
+            std::printf("  %.2f s: %s of %.1f ms%s\n", g.seconds, GAP_NAMES[g.kind], g.ms,
+                        both ? "" : " (in the first recording only)");
+        }
     }
+    if (listed > MAX_LISTED) std::printf("  ... and %d more\n", listed - MAX_LISTED);
     std::printf("gaps: %lld silent runs (%.1f ms), %lld slips (%.1f ms in all), %lld lost blocks%s\n",
                 static_cast<long long>(counted[SILENCE]), silentMs, static_cast<long long>(counted[SLIP]),
                 slipMs, static_cast<long long>(counted[LOST]), files == 2 ? " in both recordings" : "");
