@@ -4,12 +4,15 @@
 # three with ALSA's default device on PipeWire's ALSA plugin and one on its
 # PulseAudio service. Two recorders take the sink's monitor at once; the
 # music must play without a gap from its first second on in both, and each
-# run must end cleanly with the credits.
+# run must end cleanly with the credits. The recordings of a failed run stay
+# in the build tree (e2e-output/pipewire/) for a look.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/pipewire_rig.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/cathode-e2e-pipewire.XXXXXX")
+KEPT="$CATHODE_BUILD_DIR/e2e-output/pipewire"
+rm -rf "$KEPT"
 DEMO_PID=
 cleanup() {
     if [ -n "$DEMO_PID" ]; then kill "$DEMO_PID" 2>/dev/null || true; fi
@@ -60,8 +63,10 @@ run() {
     pipewire_rig_stop_recorders
     show_check_end "$label" "$dir/out" "$dir/err" "$(cat "$dir/status")"
     echo "$label:"
-    "$CATHODE_E2E_TOOLS/music_gaps" "$dir/first.wav" "$dir/second.wav" "$CHECK_FROM" "$CHECK_TO" ||
-        fail "$label: the music has gaps"
+    if ! "$CATHODE_E2E_TOOLS/music_gaps" "$dir/first.wav" "$dir/second.wav" "$CHECK_FROM" "$CHECK_TO"; then
+        fail "$label: the music has gaps (recordings in $KEPT/$label)"
+        mkdir -p "$KEPT" && cp -r "$dir" "$KEPT/"
+    fi
 }
 
 run plugin-1 pipewire_rig_env
