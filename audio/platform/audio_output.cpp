@@ -71,10 +71,14 @@ int openMusicStream(double sampleRate) {
     return paNoError;
 }
 
-void endMusic() {
+bool endMusic() {
     const bool handedOver = musicBuffers.playback.musicFinished;
     stopMusic();
-    if (!handedOver || audioState.stream == nullptr) return;
+    return handedOver && audioState.stream != nullptr;
+}
+
+void waitForPlayOut() {
+    if (audioState.stream == nullptr) return;
     // Once the callback has completed the stream, the library plays what it
     // holds and then marks the stream inactive.
     PaStream* stream = static_cast<PaStream*>(audioState.stream);

@@ -11,8 +11,10 @@ bool startMusic();
 // Opens and starts a stereo 16-bit stream on the default output device; with
 // no such device opens nothing and returns 0. Returns the library's code.
 int openMusicStream(double sampleRate);
-// Ends the music at shutdown. When the callback has handed over the whole
-// music, the sound still queued in the device plays out first (for at most
-// 300 ms); otherwise (escape, a signal, the show's time limit)
-// the music stops at once, within one period.
-void endMusic();
+// Ends the music at shutdown, as stopMusic does. Returns true when the
+// callback had already handed over the whole music: the sound still queued
+// in the device may then play out (waitForPlayOut). After escape, a signal or
+// the show's time limit it returns false, and the music stops within one period.
+bool endMusic();
+// Waits until the device has played the sound the stream holds, at most 300 ms.
+void waitForPlayOut();

@@ -97,11 +97,13 @@ int runDemo() {
 
     runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame, sleepUntilMs});
 
-    endMusic();
+    const bool playOut = endMusic();
     printLine("Cathode Requiem (party version)");
     printLine("A little demo by Zephyr Loopworks");
     printLine("Released at Brightwater 12");
     printLine("On July 2015!");
+    // The credits come at the music's end; its last buffers play out under them.
+    if (playOut) waitForPlayOut();
     finishDisplay();
     return soundStarted ? 0 : 1;  // a stream that failed has been reported
 }

@@ -2,9 +2,12 @@
 # The show's sound through a headless PipeWire session at the 48 kHz graph of
 # desktops: several short runs (the show ended by SIGTERM after about 17 s),
 # three with ALSA's default device on PipeWire's ALSA plugin and one on its
-# PulseAudio service. Two recorders take the sink's monitor at once; the
-# music must play without a gap from its first second on in both, and each
-# run must end cleanly with the credits. The recordings of a failed run stay
+# PulseAudio service. Two recorders take the sink's monitor at once, and a
+# third the sound of a plain player of the same music on another sink of the
+# session; the music must play without a gap from its first second on in both
+# recordings of the demo, except where the plain player's sound has the same
+# gap at the same moment (the session's own, under load), and each run must
+# end cleanly with the credits. The recordings of a failed run stay
 # in the build tree (e2e-output/pipewire/) for a look.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
@@ -31,6 +34,8 @@ CHECK_TO=15
 
 xvfb_start 1280x720
 pipewire_rig_start
+# The music as the demo hands it over, for the plain player.
+"$CATHODE_BUILD_DIR/tools/cathode-capture" --frames 1 --wav "$WORK/music.wav" >/dev/null
 
 # run LABEL ENV_FUNCTION
 run() {
@@ -38,6 +43,7 @@ run() {
     mkdir -p "$dir"
     pipewire_rig_record "$dir/first.wav"
     pipewire_rig_record "$dir/second.wav"
+    pipewire_rig_record "$dir/plain.wav" ref_sink
     sleep 0.5
     # timeout passes the SIGTERM on to the demo; its PID goes into a file.
     ( DISPLAY=$XVFB_DISPLAY "$environment" bash -c 'echo $$ > "$0"; exec "$@"' "$dir/pid" \
@@ -54,6 +60,7 @@ run() {
         cat "$dir/err"
         fail "$label: the show did not start"
     else
+        pipewire_rig_play "$WORK/music.wav"
         while [ $(( $(now_ms) - start )) -lt "$SHOW_MS" ] && kill -0 "$DEMO_PID" 2>/dev/null; do sleep 0.05; done
         kill -TERM "$(cat "$dir/pid")" 2>/dev/null || true
     fi
@@ -63,7 +70,8 @@ run() {
     pipewire_rig_stop_recorders
     show_check_end "$label" "$dir/out" "$dir/err" "$(cat "$dir/status")"
     echo "$label:"
-    if ! "$CATHODE_E2E_TOOLS/music_gaps" "$dir/first.wav" "$dir/second.wav" "$CHECK_FROM" "$CHECK_TO"; then
+    if ! "$CATHODE_E2E_TOOLS/music_gaps" "$dir/first.wav" "$dir/second.wav" "$CHECK_FROM" "$CHECK_TO" \
+            --rig "$dir/plain.wav"; then
         fail "$label: the music has gaps (recordings in $KEPT/$label)"
         mkdir -p "$KEPT" && cp -r "$dir" "$KEPT/"
     fi

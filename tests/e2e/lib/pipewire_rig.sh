@@ -3,7 +3,8 @@
 #   source "$CATHODE_SOURCE_DIR/tests/e2e/lib/pipewire_rig.sh"
 #   trap pipewire_rig_stop EXIT
 #   pipewire_rig_start                      # sets PIPEWIRE_RIG_DIR
-#   pipewire_rig_record out.wav             # the sink's monitor, 44100 Hz, until the rig stops
+#   pipewire_rig_record out.wav [SINK]      # a sink's monitor, 44100 Hz, until the recorders stop
+#   pipewire_rig_play music.wav             # a plain player on the reference sink
 #   pipewire_rig_env "$CATHODE_BIN"         # ALSA's default device on the PipeWire plugin
 #   pipewire_rig_pulse_env "$CATHODE_BIN"   # ALSA's default device on the session's PulseAudio service
 #   pipewire_rig_stop_recorders; pipewire_rig_stop
@@ -12,13 +13,16 @@
 # and the session manager run with their own run, configuration and state
 # directories, so several scripts can run at once. The graph runs at 48 kHz
 # into a null sink paced by a timer, as on a desktop: a 44100 Hz stream is
-# resampled. ALSA's PipeWire plugin comes from Debian's package, unpacked into
+# resampled. A second null sink, ref_sink, takes a plain player's sound: a
+# gap the session itself makes under load (a late cycle) shows there too.
+# ALSA's PipeWire plugin comes from Debian's package, unpacked into
 # the build tree (downloaded once with apt-get); installing it would replace
 # PulseAudio, which the other scripts use.
 
 PIPEWIRE_RIG_DIR=
 PIPEWIRE_RIG_PIDS=()
 PIPEWIRE_RIG_RECORDERS=()
+PIPEWIRE_RIG_PLAYER=
 
 # Where allowed the program runs at a raised priority, as under the PulseAudio rig.
 PIPEWIRE_RIG_PRIORITY=()
@@ -85,6 +89,9 @@ context.objects = [
   { factory = adapter
     args = { factory.name = support.null-audio-sink  node.name = "test_sink"  media.class = "Audio/Sink"
              audio.position = [ FL FR ]  audio.rate = 48000  monitor.channel-volumes = true  object.linger = true } }
+  { factory = adapter
+    args = { factory.name = support.null-audio-sink  node.name = "ref_sink"  media.class = "Audio/Sink"
+             audio.position = [ FL FR ]  audio.rate = 48000  monitor.channel-volumes = true  object.linger = true } }
 ]
 context.modules = [
   { name = libpipewire-module-protocol-pulse  args = { server.address = [ "unix:$d/run/pulse-native" ] } }
@@ -120,24 +127,38 @@ pipewire_rig_pulse_env() {
     "${PIPEWIRE_RIG_PRIORITY[@]}" env -u PULSE_SERVER $(pipewire_rig_environment "$PIPEWIRE_RIG_DIR/pulse-config") "$@"
 }
 
-# pipewire_rig_record FILE: records the sink's monitor into FILE (44100 Hz
-# stereo 16-bit WAV) until pipewire_rig_stop_recorders.
+# pipewire_rig_record FILE [SINK]: records the monitor of SINK (test_sink)
+# into FILE (44100 Hz stereo 16-bit WAV) until pipewire_rig_stop_recorders.
 pipewire_rig_record() {
     # Started straight from here (not through a function, which would run in
     # a subshell of its own), so that $! is the recorder's PID.
     # shellcheck disable=SC2046
     env -u PULSE_SERVER $(pipewire_rig_environment "$PIPEWIRE_RIG_DIR/config") \
-        pw-record -P '{ stream.capture.sink = true }' --target test_sink \
+        pw-record -P '{ stream.capture.sink = true }' --target "${2:-test_sink}" \
         --rate 44100 --channels 2 --format s16 "$1" </dev/null >/dev/null 2>&1 &
     PIPEWIRE_RIG_RECORDERS+=($!)
 }
 
-# Stops the recorders with an interrupt, so that they finish their files.
+# pipewire_rig_play FILE: plays FILE on ref_sink until pipewire_rig_stop_recorders.
+pipewire_rig_play() {
+    # shellcheck disable=SC2046
+    env -u PULSE_SERVER $(pipewire_rig_environment "$PIPEWIRE_RIG_DIR/config") \
+        pw-play --target ref_sink "$1" </dev/null >/dev/null 2>&1 &
+    PIPEWIRE_RIG_PLAYER=$!
+}
+
+# Stops the player, then the recorders with an interrupt, so that they finish their files.
 pipewire_rig_stop_recorders() {
     local pid
+    if [ -n "$PIPEWIRE_RIG_PLAYER" ]; then
+        kill "$PIPEWIRE_RIG_PLAYER" 2>/dev/null || true
+        wait "$PIPEWIRE_RIG_PLAYER" 2>/dev/null || true
+    fi
+    PIPEWIRE_RIG_PLAYER=
     for pid in "${PIPEWIRE_RIG_RECORDERS[@]}"; do kill -INT "$pid" 2>/dev/null || true; done
     for pid in "${PIPEWIRE_RIG_RECORDERS[@]}"; do wait "$pid" 2>/dev/null || true; done
     PIPEWIRE_RIG_RECORDERS=()
+PIPEWIRE_RIG_PLAYER=
 }
 
 # Ends the recorders and the session, newest first (safe to call twice).

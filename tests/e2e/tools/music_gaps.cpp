@@ -1,6 +1,6 @@
 // Counts the gaps in a recording of the music played through a resampling sound server.
 //
-//   music_gaps RECORDING.wav [SECOND.wav] FROM_SECONDS TO_SECONDS
+//   music_gaps RECORDING.wav [SECOND.wav] FROM_SECONDS TO_SECONDS [--rig REFERENCE.wav]
 //
 // The recording (44100 Hz stereo 16-bit, taken from a sink's monitor) should
 // hold the music at the playback gain, possibly after two rate conversions, so
@@ -14,8 +14,12 @@
 // Given a second recording of the same sink, made at the same time by another
 // recorder, a gap counts only when both show it (within 50 ms of music time):
 // a recorder that misses a cycle of a loaded sound server loses sound only in
-// its own file. Exit status 0 when no gap counts, 1 when one does, 2 when the
-// input is unusable.
+// its own file. Given a reference, the recording of another sink of the same
+// session where a plain player played the music at the same time (its
+// recorder started with the others), a gap at the same moment there (within
+// 50 ms of recording time) is the session's own and does not count either.
+// Exit status 0 when no gap counts, 1 when one does, 2 when the input is
+// unusable.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -158,8 +162,9 @@ const char* const GAP_NAMES[] = {"silent run", "slip", "lost block"};
 
 struct Gap {
     GapKind kind;
-    double seconds;  // music time
-    double ms;       // length (signed for a slip)
+    double seconds;           // music time
+    double recordingSeconds;  // where it is in the recording
+    double ms;                // length (signed for a slip)
 };
 
 struct Analysis {
@@ -172,12 +177,14 @@ struct Analysis {
 Analysis analyse(const Recording& raw, int64_t from, int64_t to) {
     Analysis a;
     const Smoothed rec = smooth(raw.frames(), [&](int64_t f, int ch) { return raw.at(f, ch); });
-    // Where the music starts: its first loud half second, looked for anywhere
-    // in the recording's first 5 s.
-    int64_t anchor = 0;
+    // Where the music starts: a loud half second of its first seconds, looked
+    // for anywhere in the recording's first 6 s (the next one when a gap cuts it).
+    int64_t anchor = 0, start = 0;
+    double score = -2.0;
     while (anchor < to && !audible(anchor)) anchor += BLOCK;
-    double score = 0;
-    const int64_t start = bestLag(rec, anchor, -anchor, 5 * RATE, 16, score, RATE / 2);
+    for (int tries = 0; tries < 3 && score < MATCH; ++tries, anchor += RATE / 2) {
+        start = bestLag(rec, anchor, -anchor, 6 * RATE, 16, score, RATE / 2);
+    }
     if (score < MATCH) return a;
     a.found = true;
     a.startMs = 1000.0 * start / RATE;
@@ -195,10 +202,10 @@ Analysis analyse(const Recording& raw, int64_t from, int64_t to) {
         }
         found = bestLag(rec, at, lag - FAR_SEARCH, lag + FAR_SEARCH, 8, score);
         if (score < MATCH) {
-            a.gaps.push_back({LOST, double(at) / RATE, 1000.0 * BLOCK / RATE});
+            a.gaps.push_back({LOST, double(at) / RATE, double(at + lag) / RATE, 1000.0 * BLOCK / RATE});
             continue;
         }
-        a.gaps.push_back({SLIP, double(at) / RATE, 1000.0 * (found - lag) / RATE});
+        a.gaps.push_back({SLIP, double(at) / RATE, double(at + lag) / RATE, 1000.0 * (found - lag) / RATE});
         lag = found;
     }
     // Silent runs over the stretch checked, where the music (placed by its
@@ -211,72 +218,104 @@ Analysis analyse(const Recording& raw, int64_t from, int64_t to) {
         }
         const int64_t musicAt = r - run - start;
         if (run >= SILENT_RUN && audible(musicAt)) {
-            a.gaps.push_back({SILENCE, double(musicAt) / RATE, 1000.0 * run / RATE});
+            a.gaps.push_back({SILENCE, double(musicAt) / RATE, double(r - run) / RATE, 1000.0 * run / RATE});
         }
         run = 0;
     }
     return a;
 }
 
-bool seenIn(const Analysis& other, const Gap& g) {
+bool sameMusicTime(const Analysis& other, const Gap& g) {
     for (const Gap& o : other.gaps) {
         if (std::fabs(o.seconds - g.seconds) <= SAME_GAP_SECONDS) return true;
     }
     return false;
 }
 
+bool sameMoment(const Analysis& other, const Gap& g) {
+    for (const Gap& o : other.gaps) {
+        if (std::fabs(o.recordingSeconds - g.recordingSeconds) <= SAME_GAP_SECONDS) return true;
+    }
+    return false;
+}
+
+bool analyseFile(const char* path, int64_t from, int64_t to, Analysis& a) {
+    Recording rec;
+    if (!readWav(path, rec.samples)) {
+        std::fprintf(stderr, "music_gaps: %s is no 44100 Hz stereo 16-bit WAV file\n", path);
+        return false;
+    }
+    a = analyse(rec, from, to);
+    if (!a.found) {
+        std::printf("%s: the music is not in the recording\n", path);
+        return true;
+    }
+    std::printf("%s: the music starts %.1f ms into it; %lld audible blocks from %.1f s to %.1f s, %zu gaps\n",
+                path, a.startMs, static_cast<long long>(a.audibleBlocks), double(from) / RATE,
+                double(to) / RATE, a.gaps.size());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: music_gaps RECORDING.wav [SECOND.wav] FROM_SECONDS TO_SECONDS\n");
+    std::vector<const char*> args;
+    const char* reference = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rig") == 0 && i + 1 < argc) {
+            reference = argv[++i];
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: music_gaps RECORDING.wav [SECOND.wav] FROM_SECONDS TO_SECONDS "
+                             "[--rig REFERENCE.wav]\n");
         return 2;
     }
-    const int files = argc - 3;
+    const size_t files = args.size() - 2;
     if (!decodeMusic(embeddedMusic(), embeddedMusicSize(), RATE)) {
         std::fprintf(stderr, "music_gaps: the embedded music does not decode\n");
         return 2;
     }
     smoothMusic = smooth(musicInfo.framesDecoded, music);
-    const int64_t from = static_cast<int64_t>(std::atof(argv[files + 1]) * RATE);
-    const int64_t to = std::min<int64_t>(static_cast<int64_t>(std::atof(argv[files + 2]) * RATE),
+    const int64_t from = static_cast<int64_t>(std::atof(args[files]) * RATE);
+    const int64_t to = std::min<int64_t>(static_cast<int64_t>(std::atof(args[files + 1]) * RATE),
                                          musicInfo.framesDecoded - BLOCK);
-    Analysis analyses[2];
-    for (int i = 0; i < files; ++i) {
-        Recording rec;
-        if (!readWav(argv[1 + i], rec.samples)) {
-            std::fprintf(stderr, "music_gaps: %s is no 44100 Hz stereo 16-bit WAV file\n", argv[1 + i]);
-            return 2;
-        }
-        Analysis& a = analyses[i];
-        a = analyse(rec, from, to);
-        if (!a.found) {
-            std::printf("%s: the music is not in the recording\n", argv[1 + i]);
-            return 1;
-        }
-        std::printf("%s: the music starts %.1f ms into it; %lld audible blocks from %.1f s to %.1f s, %zu gaps\n",
-                    argv[1 + i], a.startMs, static_cast<long long>(a.audibleBlocks), double(from) / RATE,
-                    double(to) / RATE, a.gaps.size());
+    Analysis analyses[2], rig;
+    for (size_t i = 0; i < files; ++i) {
+        if (!analyseFile(args[i], from, to, analyses[i])) return 2;
+        if (!analyses[i].found) return 1;
     }
+    if (reference != nullptr) {
+        // The plain player starts a little before the demo's music.
+        if (!analyseFile(reference, 0, to + 2 * RATE, rig)) return 2;
+        if (!rig.found) return 2;
+    }
+
     int64_t counted[3] = {0, 0, 0};
     double silentMs = 0, slipMs = 0;
     constexpr int MAX_LISTED = 20;
     int listed = 0;
     for (const Gap& g : analyses[0].gaps) {
-        const bool both = files == 1 || seenIn(analyses[1], g);
-        if (both) {
+        const bool both = files == 1 || sameMusicTime(analyses[1], g);
+        const bool session = reference != nullptr && sameMoment(rig, g);
+        if (both && !session) {
             ++counted[g.kind];
             if (g.kind == SILENCE) silentMs += g.ms;
             if (g.kind == SLIP) slipMs += g.ms;
         }
         if (++listed <= MAX_LISTED) {
-            std::printf("  %.2f s: %s of %.1f ms%s\n", g.seconds, GAP_NAMES[g.kind], g.ms,
-                        both ? "" : " (in the first recording only)");
+            std::printf("  %.2f s (%.2f s into the recording): %s of %.1f ms%s\n", g.seconds,
+                        g.recordingSeconds, GAP_NAMES[g.kind], g.ms,
+                        !both ? " (in the first recording only)"
+                              : session ? " (the plain player's sound has it too)" : "");
         }
     }
     if (listed > MAX_LISTED) std::printf("  ... and %d more\n", listed - MAX_LISTED);
-    std::printf("gaps: %lld silent runs (%.1f ms), %lld slips (%.1f ms in all), %lld lost blocks%s\n",
+    std::printf("gaps: %lld silent runs (%.1f ms), %lld slips (%.1f ms in all), %lld lost blocks%s%s\n",
                 static_cast<long long>(counted[SILENCE]), silentMs, static_cast<long long>(counted[SLIP]),
-                slipMs, static_cast<long long>(counted[LOST]), files == 2 ? " in both recordings" : "");
+                slipMs, static_cast<long long>(counted[LOST]), files == 2 ? " in both recordings" : "",
+                reference != nullptr ? ", not in the plain player's" : "");
     return counted[SILENCE] + counted[SLIP] + counted[LOST] == 0 ? 0 : 1;
 }
