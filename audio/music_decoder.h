@@ -19,6 +19,9 @@ struct PlaybackState {
     int32_t rightPosition;
     int32_t framesRemaining;
     std::atomic<bool> musicFinished;
+    // Silent device periods still to hand over after the stream's last
+    // buffer; -1 until that buffer (periodCallback).
+    int32_t trailingPeriods;
 };
 
 // The decoded music, one buffer per channel; read-only once decoded.

@@ -36,7 +36,10 @@ void preparePlayback() {
     musicBuffers.playback.framesRemaining = 0;
 }
 
-void beginPlayback() { musicBuffers.playback.musicFinished = false; }
+void beginPlayback() {
+    musicBuffers.playback.musicFinished = false;
+    musicBuffers.playback.trailingPeriods = -1;
+}
 
 int audioCallback(const void*, void* output, unsigned long frameCount,
                   const PaStreamCallbackTimeInfo*, unsigned long, void* userData) {
@@ -69,13 +72,20 @@ int periodCallback(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags,
                    void* userData) {
     int16_t* out = static_cast<int16_t*>(output);
+    PlaybackState& state = static_cast<MusicBuffers*>(userData)->playback;
+    if (state.trailingPeriods >= 0) {
+        writeSilence(out, frameCount);
+        if (state.trailingPeriods > 0) --state.trailingPeriods;
+        return state.trailingPeriods == 0 ? PA_COMPLETE : PA_CONTINUE;
+    }
     const unsigned long step = AUDIO_BUFFER_FRAMES;
     for (unsigned long done = 0; done < frameCount; done += step) {
         const unsigned long left = frameCount - done;
         const unsigned long frames = left < step ? left : step;
         if (audioCallback(input, out + 2 * done, frames, timeInfo, statusFlags, userData) == PA_COMPLETE) {
             writeSilence(out + 2 * (done + frames), left - frames);
-            return PA_COMPLETE;
+            state.trailingPeriods = TRAILING_SILENCE_PERIODS;
+            return PA_CONTINUE;
         }
     }
     return PA_CONTINUE;

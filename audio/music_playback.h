@@ -43,11 +43,19 @@ int audioCallback(const void* input, void* output, unsigned long frameCount,
                   const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags,
                   void* userData);
 
+// Device periods of silence handed over after the last buffer before the
+// stream completes: the audio library drops what the device still holds when
+// a stream completes, so silence must push the last of the music through it.
+// Four periods outlast the stream's device buffer.
+constexpr int32_t TRAILING_SILENCE_PERIODS = 4;
+static_assert(TRAILING_SILENCE_PERIODS > 0, "the period of the last buffer never completes the stream");
+
 // Stream callback for a device period of frameCount frames (a multiple of
 // AUDIO_BUFFER_FRAMES): runs audioCallback on each AUDIO_BUFFER_FRAMES of it in
 // turn, so the samples and the end of the music are those of 32-frame
-// buffers. Once a buffer completes the stream, the rest of the period is
-// silence and the result is PA_COMPLETE. Same thread rules as audioCallback.
+// buffers. Once a buffer completes the stream, the rest of that period and
+// TRAILING_SILENCE_PERIODS more periods are silence; the last of them returns
+// PA_COMPLETE. Same thread rules as audioCallback.
 int periodCallback(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags,
                    void* userData);

@@ -3,6 +3,7 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <string>
 
 #include "audio/music_decoder.h"
@@ -79,11 +80,21 @@ bool endMusic() {
 
 void waitForPlayOut() {
     if (audioState.stream == nullptr) return;
-    // Once the callback has completed the stream, the library plays what it
-    // holds and then marks the stream inactive.
     PaStream* stream = static_cast<PaStream*>(audioState.stream);
-    for (long waited = 0; waited < PLAY_OUT_LIMIT_MS && Pa_IsStreamActive(stream) == 1;
-         waited += PLAY_OUT_POLL_MS) {
+    // First the callback hands over its trailing silence, which pushes the
+    // last of the music out of the device buffer...
+    long waited = 0;
+    for (; waited < PLAY_OUT_LIMIT_MS && Pa_IsStreamActive(stream) == 1; waited += PLAY_OUT_POLL_MS) {
         Pa_Sleep(PLAY_OUT_POLL_MS);
     }
+    // ...then the sound server behind the device may still hold up to the
+    // output latency and a period of it, which it plays only while the stream
+    // stays open.
+    const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+    long rest = 0;
+    if (info != nullptr && info->sampleRate > 0) {
+        rest = static_cast<long>(1000.0 * (info->outputLatency + FRAMES_PER_PERIOD / info->sampleRate));
+    }
+    rest = std::min(rest, PLAY_OUT_LIMIT_MS - waited);
+    if (rest > 0) Pa_Sleep(rest);
 }

@@ -36,7 +36,7 @@ protected:
         musicBuffers.playback.leftPosition = 0;
         musicBuffers.playback.rightPosition = 0;
         musicBuffers.playback.framesRemaining = frames;
-        musicBuffers.playback.musicFinished = false;
+        beginPlayback();
     }
     // One call with an output buffer pre-filled with garbage.
     int call(unsigned long frames = BUFFER_FRAMES) {
@@ -105,7 +105,8 @@ TEST_F(AudioCallback, StopMusicCompletesTheNextCallWithSilence) {
 }
 
 // A device period hands over what 32-frame buffers would, in the same order,
-// and ends the stream on the same buffer; after it, only silence.
+// and ends the music on the same buffer; after it only silence, for the
+// trailing periods that complete the stream.
 TEST_F(AudioCallback, APeriodHoldsTheBuffersThatThirtyTwoFrameCallsWouldHandOver) {
     constexpr unsigned long PERIOD = 8 * BUFFER_FRAMES;
     struct Case { const char* what; int32_t frames; int periods; bool quitAtEnd; };
@@ -125,17 +126,18 @@ TEST_F(AudioCallback, APeriodHoldsTheBuffersThatThirtyTwoFrameCallsWouldHandOver
             result = call();
             expectedOut.insert(expectedOut.end(), out.begin(), out.end());
         }
-        expectedOut.resize(2 * PERIOD * c.periods, 0);
+        const int periods = c.periods + TRAILING_SILENCE_PERIODS;
+        expectedOut.resize(2 * PERIOD * periods, 0);
 
         start(c.frames);
         quitRequested = 0;
-        std::vector<int16_t> periods(2 * PERIOD * c.periods, GARBAGE);
-        for (int p = 0; p < c.periods; ++p) {
-            const int result = periodCallback(nullptr, periods.data() + 2 * PERIOD * p, PERIOD, nullptr, 0,
+        std::vector<int16_t> handedOver(2 * PERIOD * periods, GARBAGE);
+        for (int p = 0; p < periods; ++p) {
+            const int result = periodCallback(nullptr, handedOver.data() + 2 * PERIOD * p, PERIOD, nullptr, 0,
                                               &musicBuffers);
-            EXPECT_EQ(result, p + 1 == c.periods ? PA_COMPLETE : PA_CONTINUE) << "period " << p;
+            EXPECT_EQ(result, p + 1 == periods ? PA_COMPLETE : PA_CONTINUE) << "period " << p;
         }
-        EXPECT_EQ(periods, expectedOut);
+        EXPECT_EQ(handedOver, expectedOut);
         EXPECT_EQ(musicBuffers.playback.leftPosition, c.frames);
         EXPECT_TRUE(musicBuffers.playback.musicFinished);
         EXPECT_EQ(quitRequested.load(), c.quitAtEnd ? 1 : 0);
