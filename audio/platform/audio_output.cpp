@@ -1,6 +1,7 @@
 // Plays the decoded music through the audio library's default output device.
 #include "audio/platform/audio_output.h"
 
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 
 #include <algorithm>
@@ -64,6 +65,12 @@ int openMusicStream(double sampleRate) {
                                 paClipOff, periodCallback, &musicBuffers);
     if (err != paNoError) return err;
     audioState.stream = stream;
+    // The callback thread runs at real-time priority where the system allows
+    // it (else as before): on a busy machine a normal thread misses the
+    // device buffer now and then, and each miss is a gap in the sound.
+    if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA) {
+        PaAlsa_EnableRealtimeScheduling(stream, 1);
+    }
 
     Pa_Sleep(OPEN_SETTLE_MS);
     err = Pa_StartStream(stream);
