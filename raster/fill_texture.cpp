@@ -11,40 +11,62 @@ struct Gradients {
     Gradient16_16 dSdx, dTdx, dSdy, dTdy;
 };
 
+// s and t of the texture walk, 16.16. The texel is read from bits 16..23 of
+// each, which wrap naturally inside their 8-bit fields: carries only move
+// upward, so only bits 0..23 count. On 64-bit machines both ride in one
+// register: t in bits 0..23, s in bits 40..63. The 16 bits between catch t's
+// carries, at most one per addition: a triangle's rows (at most 2047), one
+// start offset and a span across the frame make far fewer than 2^16, so they
+// never reach s; s's own carries fall off the top.
+#if UINTPTR_MAX > 0xffffffffu
+struct TexCoords {
+    uint64_t st;
+    static TexCoords of(int32_t s, int32_t t) {
+        return {(static_cast<uint64_t>(static_cast<uint32_t>(s) & 0xffffffu) << 40) |
+                (static_cast<uint32_t>(t) & 0xffffffu)};
+    }
+    void add(TexCoords d) { st += d.st; }
+    uint32_t texel() const {
+        return static_cast<uint32_t>((st >> 8) & 0xff00u) | static_cast<uint32_t>(st >> 56);
+    }
+};
+#else
+struct TexCoords {
+    uint32_t s, t;
+    static TexCoords of(int32_t s, int32_t t) { return {static_cast<uint32_t>(s), static_cast<uint32_t>(t)}; }
+    void add(TexCoords d) {
+        s += d.s;
+        t += d.t;
+    }
+    uint32_t texel() const { return ((t >> 8) & 0xff00u) | ((s >> 16) & 0xffu); }
+};
+#endif
+
 // Texture state carried down the left edge. The span starts at the edge's
 // s, t as they are (no sub-pixel correction) and steps by the x gradients.
 struct TextureWalk {
     const RasterVertex* const* v;  // sorted corners
     bool leftBend;
     Gradients g;
-    int32_t s, t, stepS, stepT;
+    TexCoords st, rowStep, pixelStep;
 
     // The left edge is the long edge for both halves (s, t keep running), or
     // the short edge, whose second half restarts at vertex 1.
     void startHalf(bool second, int32_t leftSlope) {
         if (second && !leftBend) return;
         const RasterVertex& start = second ? *v[1] : *v[0];
-        s = start.s << 16;
-        t = start.t << 16;
+        st = TexCoords::of(start.s << 16, start.t << 16);
         // Moving one row down the edge moves leftSlope / 256 pixels in x.
-        stepS = g.dSdy + ((leftSlope * g.dSdx) >> 8);
-        stepT = g.dTdy + ((leftSlope * g.dTdx) >> 8);
+        rowStep = TexCoords::of(g.dSdy + ((leftSlope * g.dSdx) >> 8), g.dTdy + ((leftSlope * g.dTdx) >> 8));
     }
-    void advance() {
-        s += stepS;
-        t += stepT;
-    }
+    void advance() { st.add(rowStep); }
 };
 
-// Writes texels from (s, t) on. The texel is read from bits 16..23 of each,
-// which wrap naturally inside their 8-bit fields: carries only move upward,
-// so the bits above never change them.
-inline void textureSpan(uint16_t* p, int32_t count, const uint16_t* texels, uint32_t s, uint32_t t,
-                        uint32_t dSdx, uint32_t dTdx) {
+// Writes texels from st on.
+inline void textureSpan(uint16_t* p, int32_t count, const uint16_t* texels, TexCoords st, TexCoords step) {
     for (; count > 0; --count) {
-        *p++ = texels[((t >> 8) & 0xff00) | ((s >> 16) & 0xff)];
-        s += dSdx;
-        t += dTdx;
+        *p++ = texels[st.texel()];
+        st.add(step);
     }
 }
 
@@ -54,9 +76,7 @@ struct TextureRows : TextureWalk {
     void row(int32_t, ptrdiff_t offset, int32_t left, int32_t right) {
         const int32_t l = left >> 8;
         const int32_t r = right >> 8;
-        if (r >= l) {
-            textureSpan(frame + offset + l, r - l + 1, texels, s, t, g.dSdx, g.dTdx);
-        }
+        if (r >= l) textureSpan(frame + offset + l, r - l + 1, texels, st, pixelStep);
         advance();
     }
 };
@@ -75,16 +95,14 @@ struct TextureClippedRows : TextureWalk {
     void drawRow(int32_t y, ptrdiff_t offset, int32_t l, int32_t r) {
         if (y < 0 || y > maxY) return;
         if (l > maxX || r < 0) return;
-        int32_t spanS = s;
-        int32_t spanT = t;
+        TexCoords spanStart = st;
         if (l < 0) {
-            spanS += -l * g.dSdx;
-            spanT += -l * g.dTdx;
+            spanStart.add(TexCoords::of(-l * g.dSdx, -l * g.dTdx));
             l = 0;
         }
         if (r > maxX) r = maxX;
         if (r < l) return;
-        textureSpan(frame + offset + l, r - l + 1, texels, spanS, spanT, g.dSdx, g.dTdx);
+        textureSpan(frame + offset + l, r - l + 1, texels, spanStart, pixelStep);
     }
 };
 
@@ -132,6 +150,7 @@ void fillTextured(const RasterTriangle& tri, const Texture256* texture) {
     rows.v = v;
     rows.leftBend = e.leftBend;
     rows.g = g;
+    rows.pixelStep = TexCoords::of(g.dSdx, g.dTdx);
     rows.frame = renderContext.frameBuffer;
     rows.texels = texture->texels;
     walkRows(e, renderContext.stride, rows);
@@ -146,6 +165,7 @@ void fillTexturedClipped(const RasterTriangle& tri, const Texture256* texture) {
     rows.v = v;
     rows.leftBend = e.leftBend;
     rows.g = g;
+    rows.pixelStep = TexCoords::of(g.dSdx, g.dTdx);
     rows.frame = renderContext.frameBuffer;
     rows.texels = texture->texels;
     rows.maxX = renderContext.maxX;
