@@ -64,6 +64,7 @@ struct TextureWalk {
 
 // Writes texels from st on.
 inline void textureSpan(uint16_t* p, int32_t count, const uint16_t* texels, TexCoords st, TexCoords step) {
+#pragma GCC unroll 2
     for (; count > 0; --count) {
         *p++ = texels[st.texel()];
         st.add(step);
@@ -108,7 +109,7 @@ struct TextureClippedRows : TextureWalk {
 
 // The corners sorted by y (as pointers) and their set-up; false when nothing
 // is drawn (all x or all y equal, a row count beyond the table, or zero area).
-bool setUpTexture(const RasterTriangle& tri, const RasterVertex* v[3], Edges& e, Gradients& g) {
+inline __attribute__((always_inline)) bool setUpTexture(const RasterTriangle& tri, const RasterVertex* v[3], Edges& e, Gradients& g) {
     const RasterVertex* p = tri.p;
     if ((p[0].x == p[1].x && p[1].x == p[2].x) || (p[0].y == p[1].y && p[1].y == p[2].y)) {
         return false;
