@@ -41,7 +41,8 @@ void projectMeshVertices(const Mesh* mesh, const Matrix4* matrices, int32_t cent
         const Vec3i p = matApply(Vec3i{v.x, v.y, v.z}, m);
         int32_t depth = distanceBias + CAMERA_DISTANCE - (p.z << 8);
         if (depth == 0) depth = 1;
-        const int32_t scale = safeDiv(depth, focal) + 1;
+        // The focal length is positive: the quotient needs none of safeDiv's cases.
+        const int32_t scale = (focal > 0 ? truncatedDiv(depth, focal) : safeDiv(depth, focal)) + 1;
         // Model +x goes to screen left and +y up.
         const int32_t offsetX = magnify < 32 ? (-p.x) << magnify : 0;
         const int32_t offsetY = magnify < 32 ? (-p.y) << magnify : 0;
@@ -213,25 +214,26 @@ void drawDepthList(const Mesh* mesh, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t value = depthList[i].value;
         const MeshFace& face = mesh->faces[(value >> 16) & 0x7fff];
-        const int32_t corners[3] = {face.a, face.b, face.c};
         const bool envMapped = rc.envMapEnabled && rc.fillModes[face.colour] == FILL_TEXTURE_ALT;
-        const int32_t faceS[3] = {face.ua, face.ub, face.uc};
-        const int32_t faceT[3] = {face.va, face.vb, face.vc};
-        for (int32_t k = 0; k < 3; ++k) {
-            const ProjectedVertex& p = projectedVertices[corners[k]];
-            RasterVertex& r = tri.p[k];
+        // Written out per corner rather than through arrays of the face's
+        // fields, so that nothing goes through the stack.
+        auto corner = [&](RasterVertex& r, int32_t vertex, int32_t s, int32_t t) {
+            const ProjectedVertex& p = projectedVertices[vertex];
             r.x = p.x;
             r.y = p.y;
             r.z = p.z;
             if (envMapped) {
-                const uint16_t st = envMapCoords[corners[k]];
+                const uint16_t st = envMapCoords[vertex];
                 r.s = st & 255;
                 r.t = st >> 8;
             } else {
-                r.s = faceS[k];
-                r.t = faceT[k];
+                r.s = s;
+                r.t = t;
             }
-        }
+        };
+        corner(tri.p[0], face.a, face.ua, face.va);
+        corner(tri.p[1], face.b, face.ub, face.vb);
+        corner(tri.p[2], face.c, face.uc, face.vc);
         rc.flatColour = value & 0xffff;
         rc.materialIndex = static_cast<uint16_t>(face.colour);
         if ((value >> 16) & DEPTH_TAG_CLIP) drawTriangle(&tri);
