@@ -15,56 +15,13 @@
 
 #include "audio/music_decoder.h"
 #include "audio/music_playback.h"
+#include "tests/e2e/tools/stereo_wav.h"
 
 namespace {
 
 constexpr int32_t RATE = 44100;
 // The last buffers of a stream may never reach a sink; leave them out.
 constexpr int32_t TAIL_IGNORED = RATE / 25;
-
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// Interleaved stereo 16-bit samples of a WAV file. A writer that never closed
-// its file leaves the sizes unset: the data then runs to the end of the file.
-bool readWav(const char* path, std::vector<int16_t>& samples) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) {
-        std::fprintf(stderr, "audio_check: %s is not a WAV file\n", path);
-        return false;
-    }
-    size_t at = 12;
-    bool formatOk = false;
-    while (at + 8 <= bytes.size()) {
-        const uint8_t* h = &bytes[at];
-        size_t size = le32(h + 4);
-        if (std::memcmp(h, "fmt ", 4) == 0 && at + 24 <= bytes.size()) {
-            const uint16_t format = le16(h + 8), channels = le16(h + 10), bits = le16(h + 22);
-            const uint32_t rate = le32(h + 12);
-            formatOk = format == 1 && channels == 2 && bits == 16 && rate == RATE;
-            if (!formatOk) {
-                std::fprintf(stderr, "audio_check: format %u, %u channels, %u bits, %u Hz\n",
-                             format, channels, bits, rate);
-                return false;
-            }
-        } else if (std::memcmp(h, "data", 4) == 0) {
-            const size_t left = bytes.size() - (at + 8);
-            if (size == 0 || size > left) size = left;
-            samples.resize(size / 4 * 2);
-            std::memcpy(samples.data(), h + 8, samples.size() * 2);
-            return formatOk;
-        }
-        at += 8 + size + (size & 1);
-    }
-    std::fprintf(stderr, "audio_check: %s has no data\n", path);
-    return false;
-}
 
 double channelSample(const std::vector<int16_t>& rec, int64_t frame, int ch) {
     return rec[static_cast<size_t>(2 * frame + ch)];
@@ -109,7 +66,11 @@ int main(int argc, char** argv) {
     }
     const int64_t maxOffset = argc > 2 ? std::atoll(argv[2]) : 64;
     std::vector<int16_t> rec;
-    if (!readWav(argv[1], rec)) return 2;
+    std::string error;
+    if (!readStereoWav(argv[1], rec, error)) {
+        std::fprintf(stderr, "audio_check: %s\n", error.c_str());
+        return 2;
+    }
     if (!decodeMusic(embeddedMusic(), embeddedMusicSize(), RATE)) {
         std::fprintf(stderr, "audio_check: the embedded music does not decode\n");
         return 2;

@@ -30,6 +30,7 @@
 
 #include "audio/music_decoder.h"
 #include "audio/music_playback.h"
+#include "tests/e2e/tools/stereo_wav.h"
 
 namespace {
 
@@ -41,40 +42,6 @@ constexpr int SILENT_LEVEL = 4;                  // what a converter leaves of s
 constexpr int64_t FAR_SEARCH = 2 * RATE;         // the longest slip looked for
 constexpr double MATCH = 0.95;
 constexpr double SAME_GAP_SECONDS = 0.05;
-
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// A recorder stopped by a signal may leave the sizes unset: the data then runs
-// to the end of the file.
-bool readWav(const char* path, std::vector<int16_t>& samples) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) {
-        return false;
-    }
-    bool formatOk = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const uint8_t* h = &bytes[at];
-        size_t size = le32(h + 4);
-        if (std::memcmp(h, "fmt ", 4) == 0 && at + 24 <= bytes.size()) {
-            formatOk = le16(h + 8) == 1 && le16(h + 10) == 2 && le32(h + 12) == RATE && le16(h + 22) == 16;
-        } else if (std::memcmp(h, "data", 4) == 0) {
-            const size_t left = bytes.size() - (at + 8);
-            if (size == 0 || size > left) size = left;
-            samples.resize(size / 4 * 2);
-            std::memcpy(samples.data(), h + 8, samples.size() * 2);
-            return formatOk;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return false;
-}
 
 struct Recording {
     std::vector<int16_t> samples;
@@ -241,8 +208,9 @@ bool sameMoment(const Analysis& other, const Gap& g) {
 
 bool analyseFile(const char* path, int64_t from, int64_t to, Analysis& a) {
     Recording rec;
-    if (!readWav(path, rec.samples)) {
-        std::fprintf(stderr, "music_gaps: %s is no 44100 Hz stereo 16-bit WAV file\n", path);
+    std::string error;
+    if (!readStereoWav(path, rec.samples, error)) {
+        std::fprintf(stderr, "music_gaps: %s\n", error.c_str());
         return false;
     }
     a = analyse(rec, from, to);
