@@ -14,7 +14,7 @@ int openMusicStream(double sampleRate);
 // Ends the music at shutdown, as stopMusic does. Returns true when the
 // callback had already handed over the whole music: the sound still queued
 // in the device may then play out (waitForPlayOut). After escape, a signal or
-// the show's time limit it returns false, and the music stops within one period.
+// the show's time limit it returns false: the next buffer is already silence.
 bool endMusic();
 // Waits until the device has played the sound the stream holds, at most 300 ms.
 void waitForPlayOut();
