@@ -99,32 +99,35 @@ void blurPicture(const uint16_t* map, const uint8_t* image, uint16_t* out) {
 #else
 // Image indices of the screen rows around the one being drawn, gathered once
 // each through the map (row r in slot r mod 3), so a pixel costs one gather
-// instead of five.
-uint8_t blurRows[3][WARP_WIDTH];
+// instead of five. The slots lie one after another, so the rows above and
+// below are at distances from the centre row that depend on its slot only.
+uint8_t blurSlots[3 * WARP_WIDTH];
 
-inline uint8_t* gatheredRow(int32_t y) { return blurRows[y % 3]; }
+inline uint8_t* gatheredRow(int32_t y) { return blurSlots + (y % 3) * WARP_WIDTH; }
 
 // Colour of a centre index c with its four neighbours.
 inline uint16_t blurredColour(uint32_t c, uint32_t l, uint32_t r, uint32_t u, uint32_t d) {
     return blurColours[c + 2u * (l + r + u + d)];
 }
 
-// One screen row of the blur. With GATHER_DOWN the row below is gathered
-// through its map row on the way, into its slot, and each index serves at
-// once as the down neighbour; without (the bottom row) the down neighbour is
-// the centre. The row's indices slide through left, centre and right, so each
-// is read once; three pixels a step let three registers take the three roles
-// in turn, so the slide costs no moves.
+// One screen row of the blur. UP and DOWN are the slot distances of the rows
+// above and below (0: the centre row stands in), so one pointer reaches all
+// three rows and the loop keeps its few pointers in registers. With
+// GATHER_DOWN the row below is gathered through its map row on the way, into
+// its slot, and each index serves at once as the down neighbour. The row's
+// indices slide through left, centre and right, so each is read once; three
+// pixels a step let three registers take the three roles in turn, so the
+// slide costs no moves.
 // __restrict: the byte stores into the slot would otherwise count as
 // possible writes to every other table the loop reads.
-template <bool GATHER_DOWN>
+template <int32_t UP, int32_t DOWN, bool GATHER_DOWN>
 void blurRow(const uint16_t* __restrict downMap, const uint8_t* __restrict image,
-             uint8_t* __restrict down, const uint8_t* __restrict up,
-             const uint8_t* __restrict centreRow, uint16_t* __restrict dst) {
+             uint8_t* __restrict centreRow, uint16_t* __restrict dst) {
+    auto above = [&](int32_t x) -> uint32_t { return centreRow[UP * WARP_WIDTH + x]; };
     auto below = [&](int32_t x, uint32_t centre) -> uint32_t {
         if (!GATHER_DOWN) return centre;
         const uint8_t index = image[downMap[x]];
-        down[x] = index;
+        centreRow[DOWN * WARP_WIDTH + x] = index;
         return index;
     };
     static_assert((WARP_WIDTH - 1) % 3 == 0, "the row but its last pixel goes three at a time");
@@ -133,32 +136,39 @@ void blurRow(const uint16_t* __restrict downMap, const uint8_t* __restrict image
     for (int32_t x = 0; x < WARP_WIDTH - 1; x += 3) {
         // a, b: left and centre of pixel x.
         const uint32_t c = centreRow[x + 1];
-        dst[x] = blurredColour(b, a, c, up[x], below(x, b));
+        dst[x] = blurredColour(b, a, c, above(x), below(x, b));
         a = centreRow[x + 2];
-        dst[x + 1] = blurredColour(c, b, a, up[x + 1], below(x + 1, c));
+        dst[x + 1] = blurredColour(c, b, a, above(x + 1), below(x + 1, c));
         b = centreRow[x + 3];
-        dst[x + 2] = blurredColour(a, c, b, up[x + 2], below(x + 2, a));
+        dst[x + 2] = blurredColour(a, c, b, above(x + 2), below(x + 2, a));
         // Pixel x + 3 has its left in a and its centre in b, as x had.
     }
     // x = 399: the right neighbour is the centre.
     const int32_t x = WARP_WIDTH - 1;
-    dst[x] = blurredColour(b, a, b, up[x], below(x, b));
+    dst[x] = blurredColour(b, a, b, above(x), below(x, b));
 }
 
 void blurPicture(const uint16_t* map, const uint8_t* image, uint16_t* out) {
     uint8_t* first = gatheredRow(0);
     for (int32_t x = 0; x < WARP_WIDTH; ++x) first[x] = image[map[x]];
+    static_assert((WARP_HEIGHT - 1) % 3 == 2, "the bottom row sits in the last slot");
     for (int32_t y = 0; y < WARP_HEIGHT; ++y) {
-        const uint8_t* centreRow = gatheredRow(y);
-        // On the top row the missing upper row is the row itself, so its
-        // pixel is the centre.
-        const uint8_t* up = y == 0 ? centreRow : gatheredRow(y - 1);
+        uint8_t* centreRow = gatheredRow(y);
         uint16_t* dst = out + y * WARP_WIDTH;
-        if (y + 1 < WARP_HEIGHT) {
-            // Row y + 1 takes the slot of row y - 2, which is no longer needed.
-            blurRow<true>(map + (y + 1) * WARP_WIDTH, image, gatheredRow(y + 1), up, centreRow, dst);
+        // Row y + 1 takes the slot of row y - 2, which is no longer needed.
+        const uint16_t* downMap = map + (y + 1) * WARP_WIDTH;
+        if (y == 0) {
+            // The missing upper row is the row itself.
+            blurRow<0, 1, true>(downMap, image, centreRow, dst);
+        } else if (y + 1 == WARP_HEIGHT) {
+            // The missing lower row is the row itself.
+            blurRow<-1, 0, false>(nullptr, image, centreRow, dst);
+        } else if (y % 3 == 0) {
+            blurRow<2, 1, true>(downMap, image, centreRow, dst);
+        } else if (y % 3 == 1) {
+            blurRow<-1, 1, true>(downMap, image, centreRow, dst);
         } else {
-            blurRow<false>(nullptr, image, nullptr, up, centreRow, dst);
+            blurRow<-1, -2, true>(downMap, image, centreRow, dst);
         }
     }
 }
