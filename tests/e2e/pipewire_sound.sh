@@ -52,7 +52,7 @@ run() {
     DEMO_PID=$!
     local start=
     for _ in $(seq 1 1500); do
-        start=$(show_stamp_of "$dir/out" "About to start..." 2>/dev/null)
+        start=$(show_stamp_of "$dir/out" "About to start..." 2>/dev/null || true)
         if [ -n "$start" ] || ! kill -0 "$DEMO_PID" 2>/dev/null; then break; fi
         sleep 0.02
     done
