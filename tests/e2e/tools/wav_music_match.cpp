@@ -9,8 +9,8 @@
 // looked up at the recording position the previous block gave, and searched
 // for further on when it is not there, since an underrun delays everything
 // after it. Exit 0 when the music was found from its beginning to MIN_SECONDS
-// or later and on to the end of the recording (the stream stops with the
-// show), with the gain, in at least 30 % of its blocks (the rest lost to
+// or later and on to the end of the sound in the recording (the stream stops
+// with the show), with the gain, in at least 30 % of its blocks (the rest lost to
 // dropouts: an emulated machine on a busy host starves its sound card).
 #include <stb/stb_vorbis.h>
 
@@ -106,6 +106,14 @@ bool audible(const Stereo& music, size_t at) {
     return std::sqrt(energy / (2 * BLOCK)) > 100;  // about -50 dB
 }
 
+// One past the last frame of the recording with a sample above about -50 dB:
+// the silence the card records once the stream has stopped is not sound.
+size_t soundEnd(const Stereo& wav) {
+    size_t end = wav.frames();
+    while (end > 0 && std::fabs(wav.left[end - 1]) <= 100 && std::fabs(wav.right[end - 1]) <= 100) --end;
+    return end;
+}
+
 // The first recording position from `from` on where the block fits best,
 // looked at first on a coarse grid, then sample by sample around the best.
 size_t search(const Stereo& music, size_t musicAt, const Stereo& wav, size_t from, size_t to, Match& best) {
@@ -197,9 +205,10 @@ int main(int argc, char** argv) {
     const double toSeconds = double(lastMatchedAt + BLOCK) / RATE;
     const double gain = gainSum / matched;
     const double share = double(matched) / audibleUpToLastMatch;
-    const double tailSeconds = double(wav.frames() - (lastMatchedWavAt + BLOCK)) / RATE;
+    const size_t musicEnd = lastMatchedWavAt + BLOCK, end = soundEnd(wav);
+    const double tailSeconds = end > musicEnd ? double(end - musicEnd) / RATE : 0.0;
     std::printf("music %.2f s to %.2f s, starting %.3f s into the recording: %zu of %zu blocks matched "
-                "(worst correlation %.4f), gain %.4f, %zu dropouts delaying it %.0f ms; %.2f s of recording after it\n",
+                "(worst correlation %.4f), gain %.4f, %zu dropouts delaying it %.0f ms; %.2f s of sound after it\n",
                 fromSeconds, toSeconds, startSeconds, matched, audibleUpToLastMatch, worstCorrelation, gain, dropouts,
                 1000.0 * delay / RATE, tailSeconds);
     bool ok = true;
