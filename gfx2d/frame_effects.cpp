@@ -221,24 +221,39 @@ void sampleFrameGrid(uint16_t* out) {
 // between), and every border row of the frame is the same. So each pattern is
 // drawn once into the frame and its other rows are copies of it: a row copy
 // runs many pixels per instruction where filling runs one.
-void drawMosaic(const uint16_t* grid, uint16_t colour) {
-    const int32_t w = screenConfig.rasterWidth;
-    const int32_t h = screenConfig.rasterHeight;
-    if (w <= 0 || h <= 0) return;
+namespace {
+
+// Where drawMosaic's blocks and margins fall on a w x h raster: blocks of
+// bw x bh, tm margin rows above and below, side margin columns left and
+// right, and the pixels of each block row's rows from their first on.
+struct MosaicLayout {
+    int32_t bw, bh, tm, side, rowPixels;
+};
+
+MosaicLayout mosaicLayout(int32_t w, int32_t h) {
     const int32_t bw = w / MOSAIC_COLUMNS, bh = h / MOSAIC_ROWS;
     const int32_t remW = w - MOSAIC_COLUMNS * bw, remH = h - MOSAIC_ROWS * bh;
     const int32_t lm = remW / 2, tm = remH / 2;
     // Side margins are drawn only when the width leaves some; with an odd
     // remainder the last column of each row keeps its old pixel.
     const int32_t side = remW > 0 && lm > 0 ? lm : 0;
-    // Pixels drawn in each row of a block row, from its first pixel on.
-    const size_t rowBytes = static_cast<size_t>(2 * side + MOSAIC_COLUMNS * bw) * sizeof(uint16_t);
+    return {bw, bh, tm, side, 2 * side + MOSAIC_COLUMNS * bw};
+}
 
+}  // namespace
+
+void drawMosaic(const uint16_t* grid, uint16_t colour) {
+    const int32_t w = screenConfig.rasterWidth;
+    const int32_t h = screenConfig.rasterHeight;
+    if (w <= 0 || h <= 0) return;
+    const MosaicLayout layout = mosaicLayout(w, h);
+    const int32_t bw = layout.bw, bh = layout.bh, tm = layout.tm, side = layout.side;
+    const size_t rowBytes = static_cast<size_t>(layout.rowPixels) * sizeof(uint16_t);
+
+    // Margin rows (none when the height leaves fewer than two).
     uint16_t* p = renderContext.frameBuffer;
-    if (remH > 0) {
-        fillPixels(p, tm * w, colour);
-        p += tm * w;
-    }
+    fillPixels(p, tm * w, colour);
+    p += tm * w;
     const uint16_t* borderRow = nullptr;  // the first border row drawn
     for (int32_t r = 0; r < MOSAIC_ROWS && bh > 0; ++r, p += bh * w) {
         if (borderRow == nullptr) {
@@ -268,21 +283,18 @@ void drawMosaic(const uint16_t* grid, uint16_t colour) {
         }
         std::memcpy(p + (bh - 1) * w, borderRow, rowBytes);
     }
-    if (remH > 0) fillPixels(p, tm * w, colour);
+    fillPixels(p, tm * w, colour);
 }
 
 // drawMosaic writes 2 tm + 18 bh rows: the margins as whole rows, the block
-// rows as 2 side + 32 bw pixels from their first, which may fall short of the
-// width.
+// rows as rowPixels pixels from their first, which may fall short of the width.
 bool mosaicCoversRows(int32_t first, int32_t last) {
     const int32_t w = screenConfig.rasterWidth;
     const int32_t h = screenConfig.rasterHeight;
     if (w <= 0 || h <= 0) return false;
-    const int32_t bw = w / MOSAIC_COLUMNS, bh = h / MOSAIC_ROWS;
-    const int32_t remW = w - MOSAIC_COLUMNS * bw, remH = h - MOSAIC_ROWS * bh;
-    const int32_t lm = remW / 2, tm = remH / 2;
-    const int32_t side = remW > 0 && lm > 0 ? lm : 0;
-    if (first < 0 || last >= 2 * tm + MOSAIC_ROWS * bh) return false;
-    if (2 * side + MOSAIC_COLUMNS * bw == w || bh == 0) return true;
-    return last < tm || first >= tm + MOSAIC_ROWS * bh;
+    const MosaicLayout layout = mosaicLayout(w, h);
+    const int32_t blockRowsEnd = layout.tm + MOSAIC_ROWS * layout.bh;
+    if (first < 0 || last >= blockRowsEnd + layout.tm) return false;
+    if (layout.rowPixels == w || layout.bh == 0) return true;
+    return last < layout.tm || first >= blockRowsEnd;
 }
