@@ -6,7 +6,7 @@
 # skipped when its capture tool is missing. Writes OUT/x86.txt and OUT/arm.txt
 # (one count a line, frame 1 first) and prints per-scene medians, the mean
 # and the worst frame with its show time; then times a whole-show capture
-# without output on this machine.
+# without output on this machine (the best of five runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 X86_BUILD=${1:-build}
@@ -72,10 +72,15 @@ if [ -x "$ARM_BUILD/tools/cathode-capture" ]; then
 fi
 
 if [ -x "$X86_BUILD/tools/cathode-capture" ]; then
+  # Wall time on a shared machine varies from run to run: the best of five.
   frames=$(wc -l <"$OUT/x86.txt")
-  start=$(date +%s.%N)
-  "$X86_BUILD/tools/cathode-capture" >/dev/null
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" -v f="$frames" -v step="$STEP_MS" \
-    'BEGIN { printf "whole-show capture: %.2f s for %.1f s of show, %.0fx real time\n", b - a, f * step / 1000, f * step / 1000 / (b - a) }'
+  best=
+  for run in 1 2 3 4 5; do
+    start=$(date +%s.%N)
+    "$X86_BUILD/tools/cathode-capture" >/dev/null
+    end=$(date +%s.%N)
+    best=$(awk -v a="$start" -v b="$end" -v best="$best" 'BEGIN { t = b - a; print (best == "" || t < best) ? t : best }')
+  done
+  awk -v t="$best" -v f="$frames" -v step="$STEP_MS" \
+    'BEGIN { printf "whole-show capture: %.2f s (best of 5) for %.1f s of show, %.0fx real time\n", t, f * step / 1000, f * step / 1000 / t }'
 fi
