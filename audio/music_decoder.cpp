@@ -49,6 +49,19 @@ int32_t decodeToBuffer(int16_t* destination, const uint8_t* data, int32_t size, 
     return static_cast<int32_t>(count);
 }
 
+int32_t recordedMusicFrames(const uint8_t* data, int32_t size) {
+    int error = 0;
+    stb_vorbis* stream = stb_vorbis_open_memory(data, size, &error, nullptr);
+    if (!stream) return 0;
+    const int64_t samples = stb_vorbis_stream_length_in_samples(stream);
+    const int64_t values = samples * stb_vorbis_get_info(stream).channels;
+    stb_vorbis_close(stream);
+    // At the capacity decodeToBuffer cuts the stream; the cut is not worth
+    // repeating here for a length no real stream reaches.
+    if (values >= DECODE_CAPACITY_SAMPLES) return 0;
+    return static_cast<int32_t>(values / 2);  // stereo frames, as decodeMusic takes them
+}
+
 bool decodeMusic(const uint8_t* data, int32_t size, int32_t sampleRate) {
     const int32_t n = decodeToBuffer(decodeScratch, data, size, DECODE_CAPACITY_SAMPLES);
     if (n == 0) return false;

@@ -45,6 +45,13 @@ int32_t embeddedMusicSize();
 // interleaved values into destination; returns how many, 0 on failure.
 int32_t decodeToBuffer(int16_t* destination, const uint8_t* data, int32_t size, int32_t capacity);
 
+// Stereo frames decodeMusic reports for the stream, taken from the length the
+// stream records on its last page instead of decoding every packet; 0 when it
+// records none or when the decode would fill the capacity. The recorded length
+// is the decoded count only for an intact stream: use it where the samples
+// themselves are not needed and the stream is known to be whole.
+int32_t recordedMusicFrames(const uint8_t* data, int32_t size);
+
 // Fills the music buffers and musicInfo, the stream taken as stereo and played
 // at sampleRate; false (nothing changed) when the stream cannot be decoded.
 bool decodeMusic(const uint8_t* data, int32_t size, int32_t sampleRate);

@@ -13,6 +13,15 @@ int32_t unpackShowMusic(bool& decoded) {
     return showDurationMs(musicInfo.framesDecoded, musicInfo.sampleRate);
 }
 
+int32_t showDurationWithoutSound() {
+    const int32_t frames = recordedMusicFrames(embeddedMusic(), embeddedMusicSize());
+    if (frames == 0) {
+        bool decoded = false;
+        return unpackShowMusic(decoded);
+    }
+    return showDurationMs(frames, static_cast<double>(MUSIC_SAMPLE_RATE));
+}
+
 void beginShow() {
     setupScene(FIRST_SCENE, 0, 1);
     setCurrentScene(FIRST_SCENE);

@@ -10,6 +10,12 @@ constexpr uint32_t FIRST_SCENE = 9;
 // duration when nothing decodes (decoded tells which).
 int32_t unpackShowMusic(bool& decoded);
 
+// The show's length as unpackShowMusic returns it, for a run that plays no
+// sound: from the length the embedded music records, which the unit tests
+// hold equal to its decoded length, so the samples are not decoded; the
+// music buffers stay as they are. A stream that records no length is decoded.
+int32_t showDurationWithoutSound();
+
 // Sets up the first scene and makes it current.
 void beginShow();
 

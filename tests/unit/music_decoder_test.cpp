@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/music_decoder.h"
+#include "core/show_start.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -75,6 +76,17 @@ TEST(DecodeMusic, SplitsTheEmbeddedStreamIntoChannelsAndSilencesTheRest) {
     EXPECT_EQ(static_cast<int32_t>((seconds + 1.0) * 1000.0), 90965);
 }
 
+// Captures without sound take the show's length from the stream's recorded
+// length; for the embedded music it must be the decoded one to the frame.
+TEST(RecordedMusicFrames, AreTheDecodedFramesOfTheEmbeddedMusic) {
+    const int32_t recorded = recordedMusicFrames(embeddedMusic(), embeddedMusicSize());
+    bool decoded = false;
+    const int32_t durationMs = unpackShowMusic(decoded);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(recorded, musicInfo.framesDecoded);
+    EXPECT_EQ(showDurationWithoutSound(), durationMs);
+}
+
 // A shorter stream after a longer one: the longer one's samples beyond the new
 // end must read as silence, though the tail is cleared only where it was written.
 TEST(DecodeMusic, AShorterDecodeClearsWhatALongerOneLeftBehind) {
@@ -120,6 +132,7 @@ TEST(DecodeMusic, DamagedHeadersFailAndChangeNothing) {
         musicBuffers.left[0] = 77;
         musicBuffers.right[7] = -77;
         EXPECT_FALSE(decodeMusic(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), 44100)) << c.what;
+        EXPECT_EQ(recordedMusicFrames(c.bytes.data(), static_cast<int32_t>(c.bytes.size())), 0) << c.what;
         EXPECT_EQ(musicInfo.framesDecoded, 1234) << c.what;
         EXPECT_EQ(musicInfo.sampleRate, 22050.0) << c.what;
         EXPECT_EQ(musicBuffers.playback.leftPosition, 5) << c.what;

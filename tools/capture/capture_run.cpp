@@ -63,8 +63,10 @@ int runCapture(const CaptureOptions& o) {
     // is left out, the playback state it prepares is not.
     precalc();
     preparePlayback();
+    // Without sound to write only the music's length counts, not its samples.
     bool decoded = false;
-    const int32_t durationMs = unpackShowMusic(decoded);
+    const bool writesSound = !o.wavPath.empty() || !o.videoPath.empty();
+    const int32_t durationMs = writesSound ? unpackShowMusic(decoded) : showDurationWithoutSound();
     const PlaybackMark musicStart = markPlayback();
     beginShow();
 
