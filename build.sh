@@ -29,8 +29,25 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   pipewire pipewire-bin wireplumber dbus
   python3 ffmpeg)
 # ALSA's PipeWire plugin (package pipewire-alsa) would replace PulseAudio when
-# installed: tests/e2e/lib/pipewire_rig.sh downloads and unpacks it into the
-# build tree instead.
+# installed: the tests unpack Debian's package into the build tree instead.
+
+# unpack_pipewire_alsa DIR: DIR/pipewire-alsa/root holds the unpacked package.
+unpack_pipewire_alsa() {
+  local cache=$1/pipewire-alsa
+  [ -d "$cache/root/usr" ] && return 0
+  mkdir -p "$cache"
+  if ! ls "$cache"/pipewire-alsa_*.deb >/dev/null 2>&1; then
+    echo "build.sh: fetching Debian's pipewire-alsa package for the tests (unpacked, not installed)"
+    (cd "$cache" && apt-get download pipewire-alsa >/dev/null 2>&1) || {
+      local sudo=()
+      [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+      "${sudo[@]}" apt-get update -q >/dev/null
+      (cd "$cache" && apt-get download pipewire-alsa >/dev/null)
+    }
+  fi
+  dpkg-deb -x "$(ls "$cache"/pipewire-alsa_*.deb | head -n 1)" "$cache/root.new"
+  mv "$cache/root.new" "$cache/root"
+}
 
 install_packages() {
   local missing=()
@@ -88,6 +105,7 @@ case "$mode" in
   test)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     configure_and_build build
+    unpack_pipewire_alsa build
     ctest --test-dir build --output-on-failure -j "$JOBS" -LE console
     ;;
   test-sanitize)

@@ -28,17 +28,14 @@ PIPEWIRE_RIG_PLAYER=
 PIPEWIRE_RIG_PRIORITY=()
 if [ "$(nice -n -10 nice 2>/dev/null)" = "-10" ]; then PIPEWIRE_RIG_PRIORITY=(nice -n -10); fi
 
-# The directory holding ALSA's PipeWire plugin modules, unpacked on first use.
+# The directory holding ALSA's PipeWire plugin modules, which ./build.sh test
+# unpacks from Debian's pipewire-alsa package into the build tree.
 pipewire_rig_plugin() {
     local cache=${CATHODE_BUILD_DIR:-${TMPDIR:-/tmp}}/pipewire-alsa
     local lib=$cache/root/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/alsa-lib
     if [ ! -f "$lib/libasound_module_pcm_pipewire.so" ]; then
-        mkdir -p "$cache"
-        if ! ls "$cache"/pipewire-alsa_*.deb >/dev/null 2>&1; then
-            (cd "$cache" && apt-get download pipewire-alsa >/dev/null 2>&1) ||
-                { echo "pipewire_rig.sh: cannot download the pipewire-alsa package" >&2; return 1; }
-        fi
-        dpkg-deb -x "$(ls "$cache"/pipewire-alsa_*.deb | head -n 1)" "$cache/root"
+        echo "pipewire_rig.sh: no ALSA PipeWire plugin in $cache/root (./build.sh test unpacks it there)" >&2
+        return 1
     fi
     echo "$lib"
 }
