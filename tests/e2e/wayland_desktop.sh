@@ -23,17 +23,8 @@ launch_demo one-output
 sleep 1.5
 check_on_output "one output" cathode-requiem HEADLESS-1 1280 720
 
-# An empty workspace in front hides the window: no frame callbacks come.
-hidden_from=$(now_us)
-sway_run swaymsg workspace 2 >/dev/null
-sleep 2
-hidden_to=$(now_us)
-sway_run swaymsg workspace 1 >/dev/null
-sleep 0.3
-end_show "one output" escape
-show_check_lines "one output" "$DEMO_DIR/out" 1280 720 "16:9"
-check_frames "$DEMO_DIR/swaps" "$hidden_from" "$hidden_to" \
-    || fail "one output: the frames stalled while the window was hidden"
+# An empty workspace in front hides the window: no frame callbacks come; then escape.
+hide_then_escape "one output" 1280 720 "16:9"
 DEMO_DIR=
 sway_stop
 

@@ -26,17 +26,8 @@ desktop_start 1280x720
 launch_demo one-output -u WAYLAND_DISPLAY
 sleep 1.5
 check_on_output "one output" "Cathode Requiem" HEADLESS-1 1280 720
-# An empty workspace in front hides the window.
-hidden_from=$(now_us)
-sway_run swaymsg workspace 2 >/dev/null
-sleep 2
-hidden_to=$(now_us)
-sway_run swaymsg workspace 1 >/dev/null
-sleep 0.3
-end_show "one output" escape
-show_check_lines "one output" "$DEMO_DIR/out" 1280 720 "16:9"
-check_frames "$DEMO_DIR/swaps" "$hidden_from" "$hidden_to" \
-    || fail "one output: the frames stalled while the window was hidden"
+# An empty workspace in front hides the window; then escape.
+hide_then_escape "one output" 1280 720 "16:9"
 DEMO_DIR=
 sway_stop
 

@@ -122,3 +122,20 @@ print("hidden window: %d frames in %.1f s, longest gap %.1f ms" % (len(hidden), 
 sys.exit(0 if len(hidden) >= 10 and longest < 1000 else 1)
 PY
 }
+
+# hide_then_escape LABEL WIDTH HEIGHT CLASS: an empty workspace in front
+# hides the window for 2 s, the frames must go on meanwhile; then escape ends
+# the show, whose lines must give WIDTH, HEIGHT and CLASS.
+hide_then_escape() {
+    local label=$1 hidden_from hidden_to
+    hidden_from=$(now_us)
+    sway_run swaymsg workspace 2 >/dev/null
+    sleep 2
+    hidden_to=$(now_us)
+    sway_run swaymsg workspace 1 >/dev/null
+    sleep 0.3
+    end_show "$label" escape
+    show_check_lines "$label" "$DEMO_DIR/out" "$2" "$3" "$4"
+    check_frames "$DEMO_DIR/swaps" "$hidden_from" "$hidden_to" \
+        || fail "$label: the frames stalled while the window was hidden"
+}
