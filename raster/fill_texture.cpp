@@ -130,7 +130,7 @@ inline __attribute__((always_inline)) bool setUpTexture(const RasterTriangle& tr
     // shifted by 5, come out in 16.16.
     const int32_t den = e.d02 * (e.x0 - e.x1) + e.d01 * (e.x2 - e.x0);
     if (den == 0) return false;
-    const int32_t k = truncatedDiv(2097152, den);
+    const int32_t k = areaReciprocal(den);
     const int32_t dx20 = e.x2 - e.x0;
     const int32_t dx01 = e.x0 - e.x1;
     const int32_t s0 = v[0]->s, s1 = v[1]->s, s2 = v[2]->s;

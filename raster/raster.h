@@ -122,6 +122,11 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t colour) {
 
 constexpr int32_t RECIPROCAL_TABLE_SIZE = 2048;
 extern int32_t reciprocalTable[RECIPROCAL_TABLE_SIZE];
+// 2^21 / n, truncated, for the texture gradients of triangles whose doubled
+// area n is below the table's end (nearly all of the show's triangles).
+constexpr int32_t AREA_RECIPROCAL_TABLE_SIZE = 1024;
+extern int32_t areaReciprocalTable[AREA_RECIPROCAL_TABLE_SIZE];
+// Fills both tables.
 void buildReciprocalTable();
 
 // Flat fillers: sort in place and write the sorted 24.8 coordinates back.

@@ -18,6 +18,18 @@ inline Edge24_8 edgeSlope(int32_t dx, int32_t n) {
     return ((dx * 256) * reciprocalTable[n]) >> 16;
 }
 
+// 2^21 / den truncated toward zero, den != 0: from the table for small
+// areas, where a divide would hold up the whole set-up, else by dividing.
+// For den < 0 the quotient is minus the one of -den, negated branch-free.
+inline int32_t areaReciprocal(int32_t den) {
+    const int32_t sign = den >> 31;  // 0 or -1
+    const uint32_t magnitude = (static_cast<uint32_t>(den) ^ static_cast<uint32_t>(sign)) - static_cast<uint32_t>(sign);
+    if (magnitude < static_cast<uint32_t>(AREA_RECIPROCAL_TABLE_SIZE)) {
+        return (areaReciprocalTable[magnitude] ^ sign) - sign;
+    }
+    return truncatedDiv(2097152, den);
+}
+
 // Swaps whole vertices (x, y and whatever rides along, e.g. s and t).
 template <typename V>
 inline void sortByY(V& a, V& b, V& c) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "raster/triangle_setup.h"
 #include "raster_fixture.h"
 
 namespace {
@@ -25,6 +26,21 @@ TEST_F(FillerTest, ReciprocalTableEntries) {
     EXPECT_EQ(reciprocalTable[3], 21845);
     EXPECT_EQ(reciprocalTable[10], 6553);
     EXPECT_EQ(reciprocalTable[2047], 32);
+}
+
+// Texture gradients scale by 2^21 / den: the table and the divide past its
+// end must give the quotient truncated toward zero for either sign.
+TEST_F(FillerTest, AreaReciprocalIsTheTruncatedQuotient) {
+    int32_t mismatches = 0;
+    for (int32_t den = 1; den <= 3 * AREA_RECIPROCAL_TABLE_SIZE; ++den) {
+        if (raster_detail::areaReciprocal(den) != 2097152 / den) ++mismatches;
+        if (raster_detail::areaReciprocal(-den) != 2097152 / -den) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(raster_detail::areaReciprocal(3), 699050);
+    EXPECT_EQ(raster_detail::areaReciprocal(-3), -699050);
+    EXPECT_EQ(raster_detail::areaReciprocal(INT_MIN), 0);
+    EXPECT_EQ(raster_detail::areaReciprocal(INT_MAX), 0);
 }
 
 // (10,10), (20,10), (15,20): rows 10..19, row 10 from 10 to 20 inclusive;
