@@ -64,7 +64,11 @@ if [ -x "$ARM_BUILD/tools/cathode-capture" ]; then
   plugin="$OUT/frames.so"
   gcc -O2 -shared -fPIC -o "$plugin" "$ARMCOUNT/frames.c"
   addr=0x$(arm-linux-gnueabihf-nm "$ARM_BUILD/tools/cathode-capture" | awk -v s="$FRAME_SYMBOL" '$3 == s { print $1 }')
-  qemu-arm -plugin "$plugin,addr=$addr,out=$OUT/arm-raw.txt" "$ARM_BUILD/tools/cathode-capture" >/dev/null
+  # With sound to write the capture decodes the music up front as the demo
+  # does, so the start-up counted is the demo's.
+  qemu-arm -plugin "$plugin,addr=$addr,out=$OUT/arm-raw.txt" "$ARM_BUILD/tools/cathode-capture" \
+    --wav "$OUT/arm-sound.wav" >/dev/null
+  rm -f "$OUT/arm-sound.wav"
   # First line: start-up; last: after the last frame; between: the frames.
   sed '1d;$d' "$OUT/arm-raw.txt" >"$OUT/arm.txt"
   echo "arm start-up: $(awk 'NR == 1 { printf "%.2f G", $1 / 1e9 }' "$OUT/arm-raw.txt") instructions"
