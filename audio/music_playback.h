@@ -46,8 +46,8 @@ int audioCallback(const void* input, void* output, unsigned long frameCount,
 // Device periods of silence handed over after the last buffer before the
 // stream completes: the audio library drops what the device still holds when
 // a stream completes, so silence must push the last of the music through it.
-// Four periods outlast the stream's device buffer.
-constexpr int32_t TRAILING_SILENCE_PERIODS = 4;
+// Eight periods outlast the stream's device buffer of about four.
+constexpr int32_t TRAILING_SILENCE_PERIODS = 8;
 static_assert(TRAILING_SILENCE_PERIODS > 0, "the period of the last buffer never completes the stream");
 
 // Stream callback for a device period of frameCount frames (a multiple of

@@ -22,11 +22,13 @@ namespace {
 constexpr unsigned long FRAMES_PER_PERIOD = 1024;
 static_assert(FRAMES_PER_PERIOD % AUDIO_BUFFER_FRAMES == 0,
               "a period must hold whole callback buffers");
-// The device buffer asked for: about three such periods at 44100 Hz, room
-// for a busy machine to be late by two of them.
-constexpr double STREAM_LATENCY_S = 0.05;
-// Playing out takes the buffer's length and the sound server's own delay.
-constexpr long PLAY_OUT_LIMIT_MS = 300;
+// The device buffer asked for: about four such periods at 44100 Hz. With
+// 50 ms (two periods) the PipeWire plugin still ran dry now and then on a
+// quiet machine when the callback thread was woken one period late.
+constexpr double STREAM_LATENCY_S = 0.1;
+// Playing out takes the trailing silence, the buffer's length and the sound
+// server's own delay.
+constexpr long PLAY_OUT_LIMIT_MS = 500;
 constexpr long PLAY_OUT_POLL_MS = 5;
 
 }  // namespace

@@ -16,5 +16,5 @@ int openMusicStream(double sampleRate);
 // in the device may then play out (waitForPlayOut). After escape, a signal or
 // the show's time limit it returns false: the next buffer is already silence.
 bool endMusic();
-// Waits until the device has played the sound the stream holds, at most 300 ms.
+// Waits until the device has played the sound the stream holds, at most 500 ms.
 void waitForPlayOut();
