@@ -60,8 +60,11 @@ install_packages() {
   echo "build.sh: installing missing packages: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another apt run (an unattended upgrade, a second build) may hold the
+  # lock: wait for it instead of failing.
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 \
+    install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # armhf stands for ARMv7 boards, arm64 for 64-bit ones, armel (built for the
