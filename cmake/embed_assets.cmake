@@ -17,17 +17,30 @@ function(cathode_embed_assets target files)
   foreach(f ${files})
     get_filename_component(base ${f} NAME)
     string(MAKE_C_IDENTIFIER "asset_${base}" sym)
-    string(APPEND asm
-      "    .section .rodata.${sym},\"a\"\n"
-      "    .global ${sym}\n    .global ${sym}_end\n    .balign 16\n"
-      "${sym}:\n    .incbin \"${f}\"\n${sym}_end:\n    .byte 0\n")
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
+      # WebAssembly's assembler wants its own section flags and a size for
+      # every data symbol.
+      file(SIZE ${f} size)
+      string(APPEND asm
+        "    .section .rodata.${sym},\"\",@\n"
+        "    .globl ${sym}\n    .globl ${sym}_end\n    .p2align 4\n"
+        "${sym}:\n    .incbin \"${f}\"\n    .size ${sym}, ${size}\n"
+        "${sym}_end:\n    .int8 0\n    .size ${sym}_end, 1\n")
+    else()
+      string(APPEND asm
+        "    .section .rodata.${sym},\"a\"\n"
+        "    .global ${sym}\n    .global ${sym}_end\n    .balign 16\n"
+        "${sym}:\n    .incbin \"${f}\"\n${sym}_end:\n    .byte 0\n")
+    endif()
     string(APPEND hdr
       "extern \"C\" const uint8_t ${sym}[];\n"
       "extern \"C\" const uint8_t ${sym}_end[];\n"
       "inline size_t ${sym}_size() { return static_cast<size_t>(${sym}_end - ${sym}); }\n")
     string(APPEND table "    {\"${base}\", ${sym}, ${sym}_end},\n")
   endforeach()
-  string(APPEND asm "    .section .note.GNU-stack,\"\",%progbits\n")
+  if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
+    string(APPEND asm "    .section .note.GNU-stack,\"\",%progbits\n")
+  endif()
   string(APPEND hdr
     "\nstruct EmbeddedAsset { const char* name; const uint8_t* begin; const uint8_t* end; };\n"
     "inline const EmbeddedAsset embeddedAssets[] = {\n${table}    {nullptr, nullptr, nullptr}\n};\n")

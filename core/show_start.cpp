@@ -2,6 +2,7 @@
 #include "core/show_start.h"
 
 #include "audio/music_decoder.h"
+#include "base/console.h"
 #include "core/show_duration.h"
 #include "scenes/animation.h"
 #include "scenes/scene_setup.h"
@@ -31,4 +32,11 @@ void drawShowFrame(int32_t elapsedMs, int32_t deltaMs) {
     advanceTimeline(elapsedMs);
     updateAnimationCounters(deltaMs);
     drawTimeline(elapsedMs);
+}
+
+void printCredits() {
+    printLine("Cathode Requiem (party version)");
+    printLine("A little demo by Zephyr Loopworks");
+    printLine("Released at Brightwater 12");
+    printLine("On July 2015!");
 }

@@ -22,3 +22,6 @@ void beginShow();
 // One frame of the show at elapsedMs, deltaMs after the previous one:
 // timeline, animation, drawing into the FrameBuffer.
 void drawShowFrame(int32_t elapsedMs, int32_t deltaMs);
+
+// The four lines of credits that close every show.
+void printCredits();

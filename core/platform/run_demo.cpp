@@ -98,10 +98,7 @@ int runDemo() {
     runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame, sleepUntilMs});
 
     const bool playOut = endMusic();
-    printLine("Cathode Requiem (party version)");
-    printLine("A little demo by Zephyr Loopworks");
-    printLine("Released at Brightwater 12");
-    printLine("On July 2015!");
+    printCredits();
     // The credits come at the music's end; its last buffers play out under them.
     if (playOut) waitForPlayOut();
     finishDisplay();
