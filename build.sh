@@ -8,6 +8,7 @@
 #                             and armel (ARM1176), run under qemu-user
 #   ./build.sh test-console   the demo on a Linux console (KMS, evdev, ALSA) in the test VM
 #   ./build.sh build          set-up and build only
+#   ./build.sh web            the show as a web page in build/web/ (WebAssembly)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -28,6 +29,11 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
   pipewire pipewire-bin wireplumber dbus
   python3 ffmpeg)
+# The web build: Debian's clang and lld for WebAssembly with the WASI C
+# library and LLVM's C++ library built for it; its test drives Debian's
+# Chromium through the DevTools protocol (python3-websocket).
+WEB_PACKAGES=(cmake clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32)
+WEB_TEST_PACKAGES=(chromium python3-websocket)
 # ALSA's PipeWire plugin (package pipewire-alsa) would replace PulseAudio when
 # installed: the tests unpack Debian's package into the build tree instead.
 
@@ -94,6 +100,11 @@ configure_and_build() { # build-dir [cmake options...]
   cmake --build "$dir" -j "$JOBS"
 }
 
+build_web() {
+  configure_and_build build-web -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-wasm32.cmake" \
+    -DCATHODE_WEB_OUTPUT="$ROOT/build/web"
+}
+
 mode=${1:-run}
 case "$mode" in
   run)
@@ -106,10 +117,16 @@ case "$mode" in
     configure_and_build build
     ;;
   test)
-    install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
     configure_and_build build
+    build_web
     unpack_pipewire_alsa build
     ctest --test-dir build --output-on-failure -j "$JOBS" -LE console
+    ;;
+  web)
+    install_packages "${WEB_PACKAGES[@]}"
+    build_web
+    echo "build.sh: the page is in build/web/; serve it, e.g. python3 -m http.server -d build/web"
     ;;
   test-sanitize)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -135,7 +152,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|test-sanitize|test-console|test-arm|build" >&2
+    echo "usage: $0 run|test|test-sanitize|test-console|test-arm|build|web" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 
 #include "audio/music_playback.h"
 #include "audio/sound_feed.h"
+#include "audio/stream_timing.h"
 #include "base/console.h"
 #include "base/frame_buffers.h"
 #include "base/screen_config.h"
@@ -107,6 +108,10 @@ WEB_EXPORT(web_sound_piece) const int16_t* webSoundPiece() { return soundPiece; 
 // The next frames of the music as the audio callback hands them over, into
 // the sound piece; 0 once the music is over.
 WEB_EXPORT(web_next_sound) int32_t webNextSound() { return nextSound(soundFeed, soundPiece, SOUND_PIECE_FRAMES); }
+
+// How long after the show's clock starts its music is heard, as on the
+// native sound paths.
+WEB_EXPORT(web_music_lead_ms) int32_t webMusicLeadMs() { return LIVE_SOUND_DELAY_MS; }
 
 WEB_EXPORT(web_about_to_start) void webAboutToStart() { printLine("About to start..."); }
 
