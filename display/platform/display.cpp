@@ -30,8 +30,12 @@ bool fail(const std::string& reason) {
     return false;
 }
 
-// eglSwapBuffers, then what the back end must do after it.
+// eglSwapBuffers, then what the back end must do after it; no swap on a
+// connection the back end knows to be broken.
 bool swapBuffers() {
+    if (display.backend->canSwap != nullptr && !display.backend->canSwap()) {
+        return fail("the display server connection is broken");
+    }
     eglSwapBuffers(display.egl.display, display.egl.surface);
     std::string reason;
     if (!display.backend->afterSwap(reason)) return fail(reason);

@@ -23,6 +23,11 @@ struct DisplayBackend {
     // from inside a fatal signal's handler: async-signal-safe calls only.
     // Does nothing when it took nothing; nullptr when nothing needs it.
     void (*restoreFromSignal)();
+    // Checked before every buffer swap: false when the connection is known
+    // to be broken, so that no swap starts on it (the back end has then
+    // asked for the end of the show). nullptr where a swap on a broken
+    // connection returns by itself.
+    bool (*canSwap)();
 };
 
 extern const DisplayBackend WAYLAND_DISPLAY_BACKEND;

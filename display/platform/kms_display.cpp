@@ -356,4 +356,5 @@ bool kmsAfterSwap(std::string& reason) {
 }  // namespace
 
 const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
-                                         kmsAfterSwap, false, restoreSavedModes};
+                                         kmsAfterSwap, false, restoreSavedModes,
+                                         nullptr};

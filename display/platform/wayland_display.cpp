@@ -343,4 +343,4 @@ bool processWaylandEvents(std::string&) {
 // The compositor takes its surface back itself when the connection ends.
 const DisplayBackend WAYLAND_DISPLAY_BACKEND{openWaylandDisplay, waylandEglDisplay,
                                              createWaylandWindow, processWaylandEvents, true,
-                                             nullptr};
+                                             nullptr, nullptr};

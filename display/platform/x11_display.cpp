@@ -1,19 +1,26 @@
 // Display server back end: one full-screen window over one monitor, managed
-// where a window manager runs, override-redirect where none does.
+// where a window manager runs, override-redirect where none does; a server
+// that goes away or stops answering ends the show as escape does.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "display/platform/display_backend.h"
 #include "display/x11_full_screen_wait.h"
 #include "display/x11_monitor_choice.h"
+#include "display/x11_server_stall.h"
 #include "input/key_queue.h"
 #include "input/x11_key_map.h"
 
@@ -32,6 +39,9 @@ struct X11State {
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
 };
 X11State x11;
+// Set by Xlib's I/O error handler on the main thread; the stall watch on
+// its own thread reads it to know when to end.
+std::atomic<bool> connectionLost{false};
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -236,6 +246,62 @@ void openManagedWindow(Display* d, Window root) {
     mapAndWaitForFullScreen(d, root);
 }
 
+// --- a server gone or stopped --------------------------------------------
+// Xlib calls this once it finds the connection broken, then its exit
+// handler, which would end the process. Neither ends anything here: the
+// show ends through the key queue, with its credits, and Xlib's calls on
+// the broken connection return at once from then on.
+int noteConnectionLost(Display*) {
+    connectionLost.store(true);
+    return 0;
+}
+#if CATHODE_HAVE_XIO_EXIT_HANDLER
+void stayAfterIOError(Display*, void*) {}
+#endif
+
+void watchCatchesIOErrors(Display* d) {
+    XSetIOErrorHandler(noteConnectionLost);
+#if CATHODE_HAVE_XIO_EXIT_HANDLER
+    XSetIOErrorExitHandler(d, stayAfterIOError, nullptr);
+#else
+    (void)d;  // an older Xlib still ends the process after the handler
+#endif
+}
+
+// A stopped server leaves the client blocked in a write or in the wait for
+// a reply (inside the EGL swap) for ever. The connection is shut down under
+// it once the server has read nothing for the stall limit: the blocked call
+// returns with an error, and the show ends as with a server gone.
+void watchForStalledServer(int fd) {
+    X11StallWatch watch = startStallWatch(nowMs());
+    while (!connectionLost.load()) {
+        int queued = 0;
+        if (ioctl(fd, SIOCOUTQ, &queued) != 0) return;  // no socket queue to look at
+        if (noteQueuedBytes(watch, nowMs(), queued)) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(X11_STALL_STEP_MS));
+    }
+}
+
+void startStallWatchThread(Display* d) {
+    // Detached: it ends with the connection or with the process.
+    std::thread(watchForStalledServer, ConnectionNumber(d)).detach();
+}
+
+// Before a swap: Xlib looks at the connection (a flush, and the error the
+// EGL driver may have met on it). A swap on a broken connection would never
+// return: the driver's image upload loops on a request length of 0.
+bool x11ConnectionUsable() {
+    if (!connectionLost.load()) XEventsQueued(x11.display, QueuedAfterFlush);
+    if (connectionLost.load()) {
+        pushKeyEvent(KEY_CODE_ESC);
+        return false;
+    }
+    return true;
+}
+
 bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
     // EGL may talk to the server from its own threads.
     XInitThreads();
@@ -245,6 +311,7 @@ bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
         return false;
     }
     Display* d = x11.display;
+    watchCatchesIOErrors(d);
     x11.screen = DefaultScreen(d);
     listMonitors(d, x11.screen);
     x11.monitor = chooseX11Monitor(x11.monitors, x11.monitorCount, DisplayWidth(d, x11.screen),
@@ -312,6 +379,7 @@ bool createOverrideRedirectWindow(Display* d, EGLint visualId, std::string& reas
 
 bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& reason) {
     Display* d = x11.display;
+    startStallWatchThread(d);
     if (!x11.managed) {
         if (!createOverrideRedirectWindow(d, visualId, reason)) return false;
         window = static_cast<EGLNativeWindowType>(x11.window);
@@ -332,7 +400,8 @@ bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& 
     return true;
 }
 
-// Feeds key presses and window closing into the key queue.
+// Feeds key presses and window closing into the key queue; a connection
+// found broken ends the show as escape does.
 bool processX11Events(std::string&) {
     while (XPending(x11.display) > 0) {
         XEvent event;
@@ -353,10 +422,12 @@ bool processX11Events(std::string&) {
                 break;
         }
     }
+    if (connectionLost.load()) pushKeyEvent(KEY_CODE_ESC);
     return true;
 }
 }  // namespace
 
 // The display server takes its window back itself when the connection ends.
-const DisplayBackend X11_DISPLAY_BACKEND{openX11Display, x11EglDisplay, createX11Window,
-                                         processX11Events, false, nullptr};
+const DisplayBackend X11_DISPLAY_BACKEND{openX11Display,   x11EglDisplay, createX11Window,
+                                         processX11Events, false,         nullptr,
+                                         x11ConnectionUsable};
