@@ -57,6 +57,10 @@ int runDemo() {
         printErrorLine(displayFailureReason());
         return 1;
     }
+    // A window reads its keys from the desktop, which needs the keyboards
+    // itself (its shortcuts, its task switching): the watcher lets go of
+    // them before the first frame. On a console it reads them on.
+    if (displayIsDesktopWindow()) stopKeyboard();
 
     printLine("...");
     printNumber(c.displayWidth);

@@ -58,6 +58,10 @@ bool openDisplay(int32_t& width, int32_t& height) {
     return fail(reason);
 }
 
+bool displayIsDesktopWindow() {
+    return display.backend != nullptr && display.backend != &KMS_DISPLAY_BACKEND;
+}
+
 bool setupDisplay(const PresentLayout& layout) {
     if (display.backend == nullptr) return fail("no display is open");
     display.layout = layout;

@@ -20,6 +20,9 @@ struct PresentLayout {
 // Opens the first display back end that works and gives the display's size
 // in pixels; false (see displayFailureReason) when none does.
 bool openDisplay(int32_t& width, int32_t& height);
+// True when the opened display is a window on a desktop: its own key
+// events carry escape, and the desktop's keyboards are the desktop's.
+bool displayIsDesktopWindow();
 // Creates the GL context on the opened display, sets the fixed GL state,
 // shows a first cleared frame and creates the screen texture.
 bool setupDisplay(const PresentLayout& layout);

@@ -126,6 +126,7 @@ protected:
         ASSERT_TRUE(openDisplay(width, height)) << displayFailureReason();
         ASSERT_EQ(width, SCREEN_W);
         ASSERT_EQ(height, SCREEN_H);
+        EXPECT_TRUE(displayIsDesktopWindow());
         // The 4:3 geometry: screen 800 x 600, area 800 x 450.
         ASSERT_TRUE(setupDisplay(
             PresentLayout{800, 600, 800, 450, AreaPlacement::WithOffsets, 400, 225}))
