@@ -3,7 +3,9 @@
 # keyboard and an ALSA sound card, inside the test virtual machine. Checks
 # the console output, the picture geometry, the escape key, the sound and the
 # console afterwards, in one run per display mode; then the console after the
-# demo was killed in four ways, all in one more run.
+# demo was killed in four ways, all in one more run; then, in a last one,
+# whether it holds the keyboards on the console and lets go of them with its
+# window on an X server.
 set -euo pipefail
 BIN=${CATHODE_BIN:?} SRC=${CATHODE_SOURCE_DIR:?} BUILD=${CATHODE_BUILD_DIR:?}
 TOOLS=${CATHODE_E2E_TOOLS:?}
@@ -117,4 +119,58 @@ kill_runs() {
     fi
 }
 kill_runs
+
+# Another program's grab on the keyboards while the show runs: refused
+# (EBUSY) on the bare console, where the demo holds them; granted with the
+# demo's window on an X server in the VM (Xvfb), where it lets go of them.
+keyboard_runs() {
+    local dir=$OUT/keyboard xdir=$OUT/xvfb status attempt tool
+    echo "== keyboard grabs: console and X server"
+    SECONDS=0
+    rm -rf "$xdir" && mkdir -p "$xdir/lib"
+    for tool in /usr/bin/Xvfb /usr/bin/xkbcomp; do
+        cp -L "$tool" "$xdir/"
+        ldd "$tool" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' | while read -r lib; do
+            in_image "$lib" || cp -L "$lib" "$xdir/lib/"
+        done
+    done
+    cp -rL /usr/share/X11/xkb "$xdir/xkb"
+    for attempt in 1 2; do
+        rm -rf "$dir" && mkdir -p "$dir"
+        cp "$HERE/keyboard_grabs.sh" "$dir/"
+        status=0
+        "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res 800x600 \
+            --boot-timeout 90 --timeout 150 \
+            /bin/sh -c 'export LD_LIBRARY_PATH="$1"; exec /bin/sh "$2" "$3" "$4" "$5" "$6"' \
+            sh "$LIBS" "$dir/keyboard_grabs.sh" "$BIN" "$TOOLS/grab_probe" "$xdir" "$dir/logs" ||
+            status=$?
+        [ "$status" -ne 125 ] && break
+        echo "   the VM failed (attempt $attempt)"
+    done
+    echo "   vm-run status $status, ${SECONDS} s"
+    local log=$dir/console.log ok=1
+    grab_lines() { sed -n "/@@keyboard $1 probe/,/@@keyboard $1 exit/p" "$log" | grep '^@@grab' || true; }
+    if [ -z "$(grab_lines console)" ] || grab_lines console | grep -qv ' busy$'; then
+        echo "   FAIL: on the console the keyboard was not held: $(grab_lines console | tr '\n' ' ')"
+        ok=0
+    fi
+    if [ -z "$(grab_lines desktop)" ] || grab_lines desktop | grep -qv ' free$'; then
+        echo "   FAIL: with a window on the X server the keyboard was held: $(grab_lines desktop | tr '\n' ' ')"
+        ok=0
+    fi
+    local run
+    for run in console desktop; do
+        grep -q "^@@keyboard $run exit status=0" "$log" || {
+            echo "   FAIL: the $run run did not end with status 0"; ok=0; }
+    done
+    if [ "$ok" -eq 1 ]; then
+        echo "   console: $(grab_lines console | tr '\n' ' ')"
+        echo "   desktop: $(grab_lines desktop | tr '\n' ' ')"
+    else
+        FAILED=1
+        echo "   results in $dir"
+        grep '^@@' "$log" || true
+    fi
+}
+keyboard_runs
 exit $FAILED
