@@ -25,7 +25,7 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
   portaudio19-dev libasound2-dev libstb-dev libvorbis-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-apps x11-xserver-utils imagemagick openbox xdotool
-  sway xwayland wtype grim
+  sway xwayland wtype grim kwin-wayland
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
   pipewire pipewire-bin wireplumber dbus
   python3 ffmpeg)

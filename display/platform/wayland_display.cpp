@@ -1,4 +1,6 @@
-// Wayland back end: one full-screen xdg-shell toplevel drawn through EGL.
+// Wayland back end: one full-screen xdg-shell toplevel drawn through EGL, at
+// the output's pixels also at fractional scales, activated with the token
+// the launching desktop gave, and keeping the screen from blanking.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <poll.h>
@@ -15,6 +17,10 @@
 #include "display/wayland_surface_size.h"
 #include "input/key_queue.h"
 #include "input/wayland_key_map.h"
+#include "fractional-scale-v1-client-protocol.h"
+#include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
@@ -48,6 +54,16 @@ struct WaylandState {
     WaylandSurfaceSize size{};
     wl_egl_window* eglWindow = nullptr;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+    // Optional globals and what is made of them.
+    wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
+    wp_viewporter* viewporter = nullptr;
+    wp_fractional_scale_v1* fractionalScale = nullptr;
+    wp_viewport* viewport = nullptr;
+    int32_t preferredScale120 = 0;  // 0 until the compositor has said
+    xdg_activation_v1* activation = nullptr;
+    std::string activationToken;  // used once the first frame is up
+    zwp_idle_inhibit_manager_v1* idleInhibitManager = nullptr;
+    zwp_idle_inhibitor_v1* idleInhibitor = nullptr;
 };
 WaylandState wl;
 
@@ -155,6 +171,13 @@ void toplevelClose(void*, xdg_toplevel*) { pushKeyEvent(KEY_CODE_ESC); }
 const xdg_toplevel_listener TOPLEVEL_LISTENER = {toplevelConfigure, toplevelClose, nullptr,
                                                  nullptr};
 
+// --- fractional scale -----------------------------------------------------
+void preferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
+    wl.preferredScale120 = static_cast<int32_t>(scale);
+}
+
+const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER = {preferredScale};
+
 // --- globals --------------------------------------------------------------
 uint32_t atMost(uint32_t offered, uint32_t wanted) { return offered < wanted ? offered : wanted; }
 
@@ -183,6 +206,19 @@ void registryGlobal(void*, wl_registry* registry, uint32_t name, const char* int
         wl.outputs[wl.outputCount] = WaylandOutput{0, 0, 1, false};
         ++wl.outputCount;
         wl_output_add_listener(output, &OUTPUT_LISTENER, nullptr);
+    } else if (i == wp_fractional_scale_manager_v1_interface.name &&
+               wl.fractionalScaleManager == nullptr) {
+        wl.fractionalScaleManager = static_cast<wp_fractional_scale_manager_v1*>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
+    } else if (i == wp_viewporter_interface.name && wl.viewporter == nullptr) {
+        wl.viewporter = static_cast<wp_viewporter*>(
+            wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    } else if (i == xdg_activation_v1_interface.name && wl.activation == nullptr) {
+        wl.activation = static_cast<xdg_activation_v1*>(
+            wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+    } else if (i == zwp_idle_inhibit_manager_v1_interface.name && wl.idleInhibitManager == nullptr) {
+        wl.idleInhibitManager = static_cast<zwp_idle_inhibit_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_idle_inhibit_manager_v1_interface, 1));
     }
 }
 
@@ -236,6 +272,11 @@ bool dispatchUntil(Done done, int timeoutMs) {
 
 bool hasConfiguredSize() { return wl.configuredWidth > 0 && wl.configuredHeight > 0; }
 
+// With a fractional scale, its preferred scale is part of the size.
+bool hasWholeSize() {
+    return hasConfiguredSize() && (wl.fractionalScale == nullptr || wl.preferredScale120 > 0);
+}
+
 // One black pixel, shown until the first frame replaces it.
 wl_buffer* createPlaceholderBuffer() {
     if (wl.shm == nullptr) return nullptr;
@@ -252,16 +293,53 @@ wl_buffer* createPlaceholderBuffer() {
 }
 
 // Some compositors configure a full-screen window with 0 x 0 (the client's
-// choice) until it is mapped, and only then with the output's size. The
-// window is mapped with a placeholder pixel to learn the size it gets; with
-// no size in time, the choice falls back on the outputs.
+// choice) until it is mapped, and only then with the output's size; some
+// tell the preferred fractional scale only once the surface is on an
+// output. The window is mapped with a placeholder pixel to learn the size
+// it gets; with no size in time, the choice falls back on the outputs, and
+// with no preferred scale, on their whole scales.
 void waitForMappedSize() {
     wl.placeholder = createPlaceholderBuffer();
     if (wl.placeholder == nullptr) return;
     wl_surface_attach(wl.surface, wl.placeholder, 0, 0);
     wl_surface_damage(wl.surface, 0, 0, 1, 1);
     wl_surface_commit(wl.surface);
-    dispatchUntil(hasConfiguredSize, SIZE_WAIT_MS);
+    dispatchUntil(hasWholeSize, SIZE_WAIT_MS);
+}
+
+// The surface's fractional scale and viewport, where both are offered: one
+// without the other cannot show a buffer at the output's pixels. The idle
+// inhibitor keeps the screen on for as long as the surface is shown.
+void addSurfaceExtensions() {
+    if (wl.fractionalScaleManager != nullptr && wl.viewporter != nullptr) {
+        wl.fractionalScale =
+            wp_fractional_scale_manager_v1_get_fractional_scale(wl.fractionalScaleManager, wl.surface);
+        wp_fractional_scale_v1_add_listener(wl.fractionalScale, &FRACTIONAL_SCALE_LISTENER, nullptr);
+        wl.viewport = wp_viewporter_get_viewport(wl.viewporter, wl.surface);
+    }
+    if (wl.idleInhibitManager != nullptr) {
+        wl.idleInhibitor =
+            zwp_idle_inhibit_manager_v1_create_inhibitor(wl.idleInhibitManager, wl.surface);
+    }
+}
+
+// The token the launching desktop left for this program is taken out of
+// the environment (it is good for one activation, not for any program
+// started from here) and kept for the first frame.
+void takeActivationToken() {
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    if (token == nullptr) return;
+    wl.activationToken = token;
+    unsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+// Asks for the focus with the token once the surface shows its first frame.
+void activateWithToken() {
+    if (wl.activationToken.empty()) return;
+    if (wl.activation != nullptr) {
+        xdg_activation_v1_activate(wl.activation, wl.activationToken.c_str(), wl.surface);
+    }
+    wl.activationToken.clear();
 }
 
 bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
@@ -286,7 +364,9 @@ bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
         return fail(reason, "the Wayland compositor offers no xdg-shell windows");
     }
 
+    takeActivationToken();
     wl.surface = wl_compositor_create_surface(wl.compositor);
+    addSurfaceExtensions();
     wl.xdgSurface = xdg_wm_base_get_xdg_surface(wl.wmBase, wl.surface);
     xdg_surface_add_listener(wl.xdgSurface, &XDG_SURFACE_LISTENER, nullptr);
     wl.toplevel = xdg_surface_get_toplevel(wl.xdgSurface);
@@ -299,10 +379,15 @@ bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
     if (!dispatchUntil([] { return wl.configureCount > 0; }, CONFIGURE_WAIT_MS)) {
         return fail(reason, "the Wayland compositor did not configure the window");
     }
-    if (!hasConfiguredSize()) waitForMappedSize();
+    // A preferred scale may follow the first configure by a round trip.
+    if (wl.fractionalScale != nullptr && wl.preferredScale120 == 0) {
+        dispatchUntil([] { return wl.preferredScale120 > 0; }, 100);
+    }
+    if (!hasWholeSize()) waitForMappedSize();
 
-    wl.size = chooseWaylandSurfaceSize(wl.configuredWidth, wl.configuredHeight, wl.outputs,
-                                       wl.outputCount);
+    wl.size = chooseWaylandSurfaceSize(wl.configuredWidth, wl.configuredHeight,
+                                       wl.viewport != nullptr ? wl.preferredScale120 : 0,
+                                       wl.outputs, wl.outputCount);
     if (wl.size.bufferWidth <= 0 || wl.size.bufferHeight <= 0) {
         return fail(reason, "the Wayland compositor gave the window no size and has no output");
     }
@@ -322,6 +407,9 @@ bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reaso
     if (wl.compositorVersion >= SURFACE_SCALE_VERSION) {
         wl_surface_set_buffer_scale(wl.surface, wl.size.scale);
     }
+    if (wl.viewport != nullptr && wl.size.viewportWidth > 0 && wl.size.viewportHeight > 0) {
+        wp_viewport_set_destination(wl.viewport, wl.size.viewportWidth, wl.size.viewportHeight);
+    }
     wl.eglWindow = wl_egl_window_create(wl.surface, wl.size.bufferWidth, wl.size.bufferHeight);
     if (wl.eglWindow == nullptr) {
         reason = "cannot create a Wayland EGL window of " + std::to_string(wl.size.bufferWidth) +
@@ -335,6 +423,7 @@ bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reaso
 // Keys, pointer entries, configures and the close request, without waiting.
 // A compositor that has gone away ends the show as escape does.
 bool processWaylandEvents(std::string&) {
+    activateWithToken();
     if (!dispatchEvents(0)) pushKeyEvent(KEY_CODE_ESC);
     return true;
 }
