@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -190,6 +192,20 @@ X11WindowRect windowRect(Display* d, Window window) {
     return X11WindowRect{x, y, attributes.width, attributes.height};
 }
 
+// The launching desktop's start-up id goes on the window before it is
+// mapped, so that the manager gives it the focus and ends the launch
+// feedback; it is taken out of the environment, good for this window only.
+void passStartupId(Display* d, Window window) {
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    if (id == nullptr) return;
+    if (*id != '\0') {
+        XChangeProperty(d, window, XInternAtom(d, "_NET_STARTUP_ID", False),
+                        XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(id), static_cast<int>(std::strlen(id)));
+    }
+    unsetenv("DESKTOP_STARTUP_ID");
+}
+
 // The title, the class (which desktops match windows by), the close request
 // and no pointer, on either kind of window.
 void nameWindow(Display* d, Window window) {
@@ -201,6 +217,7 @@ void nameWindow(Display* d, Window window) {
     x11.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, window, &x11.deleteWindow, 1);
     XDefineCursor(d, window, blankCursor(d, window));
+    passStartupId(d, window);
 }
 
 // Maps the managed window and waits, within bounds, for the place and size

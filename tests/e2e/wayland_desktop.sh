@@ -2,7 +2,8 @@
 # The real demo started from a Wayland desktop session (sway, headless) on
 # its native back end: the console lines with the output's size and class, a
 # picture over the whole output, frames that go on while the window is
-# hidden, and escape typed into the session ending the show at once. Then
+# hidden, an idle inhibitor on the window, and escape typed into the session
+# ending the show at once. Then
 # with two outputs of different sizes, one of them scaled: the picture on the
 # one it opened on, at that output's size in pixels, and the compositor's
 # close request ending it. Each run lasts seconds, not the whole show.
@@ -17,11 +18,27 @@ trap desktop_cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# sway's view of the demo's window: whether an idle inhibitor holds off the
+# screen blanking while the show runs.
+window_inhibits_idle() {
+    sway_run swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "cathode-requiem":
+        print("yes" if node.get("inhibit_idle") else "no")
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+
 # --- one output: size, class, picture, hidden window, escape --------------
+# With an activation token the compositor does not know: it is ignored.
 desktop_start 1280x720
-launch_demo one-output
+launch_demo one-output XDG_ACTIVATION_TOKEN=not-a-token-of-this-session
 sleep 1.5
 check_on_output "one output" cathode-requiem HEADLESS-1 1280 720
+[ "$(window_inhibits_idle)" = yes ] || fail "one output: no idle inhibitor on the window"
 
 # An empty workspace in front hides the window: no frame callbacks come; then escape.
 hide_then_escape "one output" 1280 720 "16:9"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real demo on an X server with two monitors of different sizes, the
 # primary one second: under a plain window manager, a managed window in full
-# screen on the primary monitor that the manager gives the keyboard to; once
-# the manager has gone (its check window with it), the override-redirect
-# window there, which grabs the keyboard. Escape typed ends both. Each run
-# lasts seconds, not the whole show.
+# screen on the primary monitor, with the launcher's start-up id, that the
+# manager gives the keyboard to; once the manager has gone (its check window
+# with it), the override-redirect window there, which grabs the keyboard.
+# Escape typed ends both. Each run lasts seconds, not the whole show.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
@@ -24,6 +24,9 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# What a launcher passes for the start-up feedback; it must reach the window.
+STARTUP_ID=cathode-launch-42_TIME1234
 
 # The monitor the demo must choose, and the other one.
 PRIMARY="1920 1080 1280 0"
@@ -61,7 +64,8 @@ launch() {
     DEMO_DIR=$WORK/$1
     mkdir -p "$DEMO_DIR"
     ( cd "$DEMO_DIR"
-      ( DISPLAY=$XVFB_DISPLAY exec "$CATHODE_BIN" ) 2> err | show_stamp_lines > out
+      ( DISPLAY=$XVFB_DISPLAY DESKTOP_STARTUP_ID=$STARTUP_ID exec "$CATHODE_BIN" ) 2> err |
+          show_stamp_lines > out
       echo "${PIPESTATUS[0]}" > status.part && mv status.part status ) &
     DEMO_PID=$!
     for _ in $(seq 1 1200); do
@@ -124,6 +128,8 @@ launch managed
 window=$(demo_window)
 state=$(xprop -display "$XVFB_DISPLAY" -id "$window" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_FULLSCREEN* ]] || fail "managed: window state is '$state'"
+startup=$(xprop -display "$XVFB_DISPLAY" -id "$window" _NET_STARTUP_ID)
+[ "$startup" = "_NET_STARTUP_ID(UTF8_STRING) = \"$STARTUP_ID\"" ] || fail "managed: start-up id '$startup'"
 xwininfo -display "$XVFB_DISPLAY" -id "$window" | grep -q 'Override Redirect State: no' \
     || fail "managed: the window is override-redirect"
 check_placed managed
