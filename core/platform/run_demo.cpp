@@ -19,16 +19,37 @@ namespace {
 
 int32_t durationMs = 0;
 
-AreaPlacement applyScreenGeometry() {
+// The class and rectangles for the display size in screenConfig.
+ScreenGeometry takeScreenGeometry() {
     ScreenConfig& c = screenConfig;
     c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, c.aspectRatio);
     const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
-    printLine(g.className);
     c.screenWidth = g.screenWidth;
     c.screenHeight = g.screenHeight;
     c.areaWidth = g.areaWidth;
     c.areaHeight = g.areaHeight;
+    return g;
+}
+
+AreaPlacement applyScreenGeometry() {
+    const ScreenGeometry g = takeScreenGeometry();
+    printLine(g.className);
     return g.placement;
+}
+
+PresentLayout presentLayout(AreaPlacement placement) {
+    const ScreenConfig& c = screenConfig;
+    return PresentLayout{c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight,
+                         placement,     c.renderWidth,  c.visibleRows};
+}
+
+// A window resized during the show: the same rules as at start-up, for the
+// new size, from the next frame on (without a line: the console lines are
+// the start-up's).
+void followDisplayResize() {
+    ScreenConfig& c = screenConfig;
+    if (!displayResized(c.displayWidth, c.displayHeight)) return;
+    relayoutDisplay(presentLayout(takeScreenGeometry().placement));
 }
 
 void clearPresentBuffer() {
@@ -44,6 +65,7 @@ void showFrame(int32_t elapsedMs, int32_t deltaMs) {
     drawShowFrame(elapsedMs, deltaMs);
     convertFrameToRGBA(PresentBuffer);
     presentFrame(PresentBuffer);
+    followDisplayResize();
 }
 }  // namespace
 
@@ -70,8 +92,7 @@ int runDemo() {
     clearPresentBuffer();
 
     printLine("Here we go...");
-    if (!setupDisplay(PresentLayout{c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight,
-                                    placement, c.renderWidth, c.visibleRows})) {
+    if (!setupDisplay(presentLayout(placement))) {
         printErrorLine("cannot set up OpenGL ES on the display: " + displayFailureReason());
         return 1;
     }

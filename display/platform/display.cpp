@@ -86,6 +86,16 @@ void presentFrame(const uint32_t* picture) {
     swapBuffers();
 }
 
+bool displayResized(int32_t& width, int32_t& height) {
+    return display.backend != nullptr && display.backend->resized != nullptr &&
+           display.backend->resized(width, height);
+}
+
+void relayoutDisplay(const PresentLayout& layout) {
+    display.layout = layout;
+    setUpGlState(layout);
+}
+
 void finishDisplay() { glFlush(); }
 
 void restoreDisplayFromSignal() {

@@ -29,6 +29,11 @@ bool setupDisplay(const PresentLayout& layout);
 // Shows the first visibleRows rows of an RGBA buffer of row stride 400
 // words, then takes the display's events (keys, closing) into the key queue.
 void presentFrame(const uint32_t* picture);
+// True once after the window took another size during the show, with that
+// size in pixels; the back end already draws at it from the next frame on.
+bool displayResized(int32_t& width, int32_t& height);
+// The layout of the frames from the next one on (after displayResized).
+void relayoutDisplay(const PresentLayout& layout);
 // Waits until everything drawn has been handed to the display.
 void finishDisplay();
 

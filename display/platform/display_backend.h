@@ -28,6 +28,11 @@ struct DisplayBackend {
     // asked for the end of the show). nullptr where a swap on a broken
     // connection returns by itself.
     bool (*canSwap)();
+    // True once after the window took another size (the compositor or the
+    // window manager resized it during the show), with that size in
+    // pixels: the frames after it are drawn at that size. nullptr where the
+    // size never changes.
+    bool (*resized)(int32_t& width, int32_t& height);
 };
 
 extern const DisplayBackend WAYLAND_DISPLAY_BACKEND;

@@ -357,4 +357,4 @@ bool kmsAfterSwap(std::string& reason) {
 
 const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
                                          kmsAfterSwap, false, restoreSavedModes,
-                                         nullptr};
+                                         nullptr, nullptr};

@@ -52,6 +52,7 @@ struct WaylandState {
     int32_t configuredHeight = 0;
     int32_t configureCount = 0;  // xdg_surface configures received
     WaylandSurfaceSize size{};
+    bool resized = false;  // size changed during the show, not yet told
     wl_egl_window* eglWindow = nullptr;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
     // Optional globals and what is made of them.
@@ -157,8 +158,8 @@ void xdgSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
 
 const xdg_surface_listener XDG_SURFACE_LISTENER = {xdgSurfaceConfigure};
 
-// Later configures (another output, a changed mode) are acknowledged and
-// the picture keeps the size it started with.
+// Later configures (another output, a changed mode) are followed after the
+// next frame (followConfiguredSize).
 void toplevelConfigure(void*, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
     wl.configuredWidth = width;
     wl.configuredHeight = height;
@@ -277,6 +278,14 @@ bool hasWholeSize() {
     return hasConfiguredSize() && (wl.fractionalScale == nullptr || wl.preferredScale120 > 0);
 }
 
+// The size for the last configure, the outputs and the preferred scale (of
+// use only with a viewport).
+WaylandSurfaceSize chosenSize() {
+    return chooseWaylandSurfaceSize(wl.configuredWidth, wl.configuredHeight,
+                                    wl.viewport != nullptr ? wl.preferredScale120 : 0, wl.outputs,
+                                    wl.outputCount);
+}
+
 // One black pixel, shown until the first frame replaces it.
 wl_buffer* createPlaceholderBuffer() {
     if (wl.shm == nullptr) return nullptr;
@@ -385,9 +394,7 @@ bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
     }
     if (!hasWholeSize()) waitForMappedSize();
 
-    wl.size = chooseWaylandSurfaceSize(wl.configuredWidth, wl.configuredHeight,
-                                       wl.viewport != nullptr ? wl.preferredScale120 : 0,
-                                       wl.outputs, wl.outputCount);
+    wl.size = chosenSize();
     if (wl.size.bufferWidth <= 0 || wl.size.bufferHeight <= 0) {
         return fail(reason, "the Wayland compositor gave the window no size and has no output");
     }
@@ -403,13 +410,47 @@ EGLDisplay waylandEglDisplay() {
     return wl.eglDisplay;
 }
 
-bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reason) {
+// The buffer scale and the viewport of wl.size, taken with the next commit.
+void setSurfaceScale() {
     if (wl.compositorVersion >= SURFACE_SCALE_VERSION) {
         wl_surface_set_buffer_scale(wl.surface, wl.size.scale);
     }
-    if (wl.viewport != nullptr && wl.size.viewportWidth > 0 && wl.size.viewportHeight > 0) {
-        wp_viewport_set_destination(wl.viewport, wl.size.viewportWidth, wl.size.viewportHeight);
+    if (wl.viewport != nullptr) {
+        // -1 x -1 leaves the surface at the buffer's size over its scale.
+        const bool shown = wl.size.viewportWidth > 0 && wl.size.viewportHeight > 0;
+        wp_viewport_set_destination(wl.viewport, shown ? wl.size.viewportWidth : -1,
+                                    shown ? wl.size.viewportHeight : -1);
     }
+}
+
+// A configure of another size during the show (another output, a changed
+// mode or scale): the next buffer has the new size, and the show learns it
+// through waylandResized before it draws the next frame.
+void followConfiguredSize() {
+    if (wl.eglWindow == nullptr || !hasConfiguredSize()) return;
+    const WaylandSurfaceSize size = chosenSize();
+    if (size.bufferWidth <= 0 || size.bufferHeight <= 0) return;
+    if (size.bufferWidth == wl.size.bufferWidth && size.bufferHeight == wl.size.bufferHeight &&
+        size.scale == wl.size.scale && size.viewportWidth == wl.size.viewportWidth &&
+        size.viewportHeight == wl.size.viewportHeight) {
+        return;
+    }
+    wl.size = size;
+    setSurfaceScale();
+    wl_egl_window_resize(wl.eglWindow, size.bufferWidth, size.bufferHeight, 0, 0);
+    wl.resized = true;
+}
+
+bool waylandResized(int32_t& width, int32_t& height) {
+    if (!wl.resized) return false;
+    wl.resized = false;
+    width = wl.size.bufferWidth;
+    height = wl.size.bufferHeight;
+    return true;
+}
+
+bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reason) {
+    setSurfaceScale();
     wl.eglWindow = wl_egl_window_create(wl.surface, wl.size.bufferWidth, wl.size.bufferHeight);
     if (wl.eglWindow == nullptr) {
         reason = "cannot create a Wayland EGL window of " + std::to_string(wl.size.bufferWidth) +
@@ -425,6 +466,7 @@ bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reaso
 bool processWaylandEvents(std::string&) {
     activateWithToken();
     if (!dispatchEvents(0)) pushKeyEvent(KEY_CODE_ESC);
+    followConfiguredSize();
     return true;
 }
 }  // namespace
@@ -432,4 +474,4 @@ bool processWaylandEvents(std::string&) {
 // The compositor takes its surface back itself when the connection ends.
 const DisplayBackend WAYLAND_DISPLAY_BACKEND{openWaylandDisplay, waylandEglDisplay,
                                              createWaylandWindow, processWaylandEvents, true,
-                                             nullptr, nullptr};
+                                             nullptr, nullptr, waylandResized};

@@ -36,7 +36,9 @@ struct X11State {
     int32_t monitorCount = 0;
     X11MonitorChoice monitor{};
     bool managed = false;
-    Window window = 0;  // the top-level window
+    Window window = 0;   // the top-level window
+    Window surface = 0;  // a child drawn into instead, when the visuals differ
+    bool resized = false;  // size changed during the show, not yet told
     Atom deleteWindow = 0;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
 };
@@ -413,7 +415,31 @@ bool createX11Window(EGLint visualId, EGLNativeWindowType& window, std::string& 
     const Window surface = createWindowOfVisual(d, x11.window, inside, visualId, false, 0, reason);
     if (surface == 0) return false;
     XMapWindow(d, surface);
+    x11.surface = surface;
     window = static_cast<EGLNativeWindowType>(surface);
+    return true;
+}
+
+// A window manager that resizes the window during the show: the EGL surface
+// follows the window (its child with it), and the show learns the new size
+// through x11Resized before it draws the next frame.
+void noteConfigured(const XConfigureEvent& event) {
+    if (event.window != x11.window || event.width <= 0 || event.height <= 0) return;
+    if (event.width == x11.monitor.width && event.height == x11.monitor.height) return;
+    x11.monitor.width = event.width;
+    x11.monitor.height = event.height;
+    if (x11.surface != 0) {
+        XResizeWindow(x11.display, x11.surface, static_cast<unsigned>(event.width),
+                      static_cast<unsigned>(event.height));
+    }
+    x11.resized = true;
+}
+
+bool x11Resized(int32_t& width, int32_t& height) {
+    if (!x11.resized) return false;
+    x11.resized = false;
+    width = x11.monitor.width;
+    height = x11.monitor.height;
     return true;
 }
 
@@ -432,6 +458,9 @@ bool processX11Events(std::string&) {
                     pushKeyEvent(KEY_CODE_ESC);
                 }
                 break;
+            case ConfigureNotify:
+                noteConfigured(event.xconfigure);
+                break;
             case DestroyNotify:
                 if (event.xdestroywindow.window == x11.window) pushKeyEvent(KEY_CODE_ESC);
                 break;
@@ -447,4 +476,4 @@ bool processX11Events(std::string&) {
 // The display server takes its window back itself when the connection ends.
 const DisplayBackend X11_DISPLAY_BACKEND{openX11Display,   x11EglDisplay, createX11Window,
                                          processX11Events, false,         nullptr,
-                                         x11ConnectionUsable};
+                                         x11ConnectionUsable, x11Resized};
