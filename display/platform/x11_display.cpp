@@ -278,7 +278,7 @@ int noteConnectionLost(Display*) {
 void stayAfterIOError(Display*, void*) {}
 #endif
 
-void watchCatchesIOErrors(Display* d) {
+void keepRunningOnIOError(Display* d) {
     XSetIOErrorHandler(noteConnectionLost);
 #if CATHODE_HAVE_XIO_EXIT_HANDLER
     XSetIOErrorExitHandler(d, stayAfterIOError, nullptr);
@@ -310,8 +310,8 @@ void startStallWatchThread(Display* d) {
 }
 
 // Before a swap: Xlib looks at the connection (a flush, and the error the
-// EGL driver may have met on it). A swap on a broken connection would never
-// return: the driver's image upload loops on a request length of 0.
+// EGL driver may have met on it). A swap started on a broken connection may
+// never return: the software driver's image upload was seen spinning there.
 bool x11ConnectionUsable() {
     if (!connectionLost.load()) XEventsQueued(x11.display, QueuedAfterFlush);
     if (connectionLost.load()) {
@@ -330,7 +330,7 @@ bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
         return false;
     }
     Display* d = x11.display;
-    watchCatchesIOErrors(d);
+    keepRunningOnIOError(d);
     x11.screen = DefaultScreen(d);
     listMonitors(d, x11.screen);
     x11.monitor = chooseX11Monitor(x11.monitors, x11.monitorCount, DisplayWidth(d, x11.screen),
