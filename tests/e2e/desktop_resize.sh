@@ -2,8 +2,9 @@
 # A window resized during the show: the output of a Wayland desktop session
 # (sway, headless) changes its mode under the running demo, and the
 # full-screen window with it; the picture must cover the new size from then
-# on, on the native back end and on the X11 one under Xwayland. The console
-# lines keep the size the show started with. Each run lasts seconds.
+# on, on the native back end and on the X11 one under Xwayland, and at a
+# size of another class the picture laid out by that class's rules. The
+# console lines keep the size the show started with. Each run lasts seconds.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/sway.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
@@ -33,6 +34,29 @@ resized() {
 }
 
 resized "wayland" cathode-requiem
+
+# To another class: at 1024 x 768 the 4:3 rules give a 1024 x 576 picture
+# between dark blue bands.
+desktop_start 1280x720
+launch_demo to-4-3
+sleep 0.5
+sway_run swaymsg output HEADLESS-1 resolution 1024x768 >/dev/null
+sleep 1
+shot="$SHOTS/to_4_3.png"
+sway_screenshot "$shot" HEADLESS-1
+for point in "2 150" "1021 150" "2 384" "1021 384" "2 618" "1021 618"; do
+    read -r x y <<< "$point"
+    is_background "$(pixel "$shot" "$x" "$y")" \
+        || fail "to 4:3: no picture at ($x, $y): $(pixel "$shot" "$x" "$y")"
+done
+for point in "512 40" "512 727"; do
+    read -r x y <<< "$point"
+    [ "$(pixel "$shot" "$x" "$y")" = "0 0 76" ] \
+        || fail "to 4:3: no band at ($x, $y): $(pixel "$shot" "$x" "$y")"
+done
+end_show "to 4:3" escape
+DEMO_DIR=
+sway_stop
 DEMO_WINDOW='class="Cathode Requiem"'
 resized "xwayland" "Cathode Requiem" -u WAYLAND_DISPLAY
 
