@@ -28,8 +28,9 @@ TEST(CaptureOptions, ReadsEveryOption) {
     EXPECT_TRUE(frameSelected(r.options, 380));
     EXPECT_FALSE(frameSelected(r.options, 381));
 
-    const CaptureOptionsResult d = parse({});
+    const CaptureOptionsResult d = parse({"--sheet", "s.png"});
     ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.options.sheetPath, "s.png");
     EXPECT_EQ(d.options.stepMs, 20);
     EXPECT_EQ(d.options.frames, 0);
     EXPECT_TRUE(frameSelected(d.options, 12345));
@@ -86,12 +87,23 @@ TEST(CaptureOptions, RejectsBadOptionsWithAReason) {
         {{"--sound-offset", "0"}, "--sound-offset applies to --video only"},
         {{"--png", "p", "--jobs", "0"}, "--jobs needs"},
         {{"--jobs", "2"}, "--jobs applies to --png only"},
+        {{}, "nothing to write"},
+        {{"--frames", "10", "--step", "40"}, "nothing to write"},
+        {{"--sheet", ""}, "non-empty path"},
     };
     for (const Case& c : cases) {
         const CaptureOptionsResult r = parse(c.args);
-        EXPECT_FALSE(r.ok) << c.args[0];
+        EXPECT_FALSE(r.ok) << (c.args.empty() ? "(none)" : c.args[0]);
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << "'" << r.error << "' lacks '" << c.reason << "'";
     }
+}
+
+TEST(CaptureOptions, HelpAndVersionNeedNoOutput) {
+    EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_TRUE(parse({"-h"}).ok);
+    const CaptureOptionsResult v = parse({"--version"});
+    ASSERT_TRUE(v.ok) << v.error;
+    EXPECT_TRUE(v.options.version);
 }
 
 // The live loop draws its last frame on the pass whose time reaches the

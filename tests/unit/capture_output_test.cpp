@@ -54,6 +54,13 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
+OutputTarget outputAt(const std::string& path) {
+    OutputTarget target;
+    std::string error;
+    EXPECT_TRUE(prepareOutput("--wav", path, false, target, error)) << error;
+    return target;
+}
+
 }  // namespace
 
 TEST(CaptureOutput, NamesFramesWithFiveDigits) {
@@ -100,7 +107,7 @@ TEST(CaptureOutput, WavHoldsHeaderAndEveryAppendedFrame) {
     for (int i = 0; i < 2 * 300; ++i) samples.push_back(static_cast<int16_t>(i * 109 - 32768));
     WavWriter wav;
     std::string error;
-    ASSERT_TRUE(openWav(wav, path, 44100, error)) << error;
+    ASSERT_TRUE(openWav(wav, outputAt(path), 44100, 300, error)) << error;
     ASSERT_TRUE(appendWav(wav, samples.data(), 32, error)) << error;
     ASSERT_TRUE(appendWav(wav, samples.data() + 64, 268, error)) << error;  // more than one chunk
     EXPECT_TRUE(listDir(dir.path) != std::vector<std::string>{"s.wav"});  // not named before it is finished
@@ -134,7 +141,7 @@ TEST(CaptureOutput, FailedWritesLeaveNothingBehind) {
     EXPECT_NE(error.find("cannot write"), std::string::npos);
 
     WavWriter wav;
-    ASSERT_TRUE(openWav(wav, dir.path + "/s.wav", 44100, error));
+    ASSERT_TRUE(openWav(wav, outputAt(dir.path + "/s.wav"), 44100, 1, error));
     abandonWav(wav);
     EXPECT_TRUE(listDir(dir.path).empty());
 

@@ -37,6 +37,13 @@ int16_t sampleAt(const std::vector<uint8_t>& wav, size_t i) {
     return static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8);
 }
 
+OutputTarget outputAt(const std::string& path) {
+    OutputTarget target;
+    std::string error;
+    EXPECT_TRUE(prepareOutput("--wav", path, false, target, error)) << error;
+    return target;
+}
+
 }  // namespace
 
 // 40 frames: the second buffer takes the last 8 and is padded with silence.
@@ -53,7 +60,7 @@ TEST(CaptureSound, EndsWithTheLastBufferThatHeldMusic) {
         musicBuffers.playback.framesRemaining = c.frames;
         const std::string path = scratchPath();
         std::string error;
-        ASSERT_TRUE(writeShowSound(path, error)) << error;
+        ASSERT_TRUE(writeShowSound(outputAt(path), error)) << error;
         const std::vector<uint8_t> wav = readFile(path);
         removeScratch(path);
         ASSERT_EQ(wav.size(), 44 + 4 * c.wavFrames) << c.frames << " frames";
@@ -71,7 +78,7 @@ TEST(CaptureSound, IsTheWholeDecodedMusicScaledByTheVolume) {
     const uint32_t frames = static_cast<uint32_t>(musicInfo.framesDecoded);
     const std::string path = scratchPath();
     std::string error;
-    ASSERT_TRUE(writeShowSound(path, error)) << error;
+    ASSERT_TRUE(writeShowSound(outputAt(path), error)) << error;
     const std::vector<uint8_t> wav = readFile(path);
     removeScratch(path);
     const size_t expectedFrames = (frames + 31) / 32 * 32;

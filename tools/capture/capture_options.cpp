@@ -8,8 +8,9 @@
 
 const char* const CAPTURE_USAGE =
     "usage: cathode-capture [--video FILE [--size WxH] [--scale nearest|smooth] [--sound-offset MS]]\n"
-    "                       [--raw DIR] [--png DIR [--jobs N]] [--wav FILE] [--frames N] [--step MS]\n"
-    "                       [--only K1,K2,...]\n"
+    "                       [--raw DIR] [--png DIR [--jobs N]] [--wav FILE] [--sheet FILE]\n"
+    "                       [--frames N] [--step MS] [--only K1,K2,...]\n"
+    "The show drawn frame by frame on a simulated clock, written to files.\n"
     "  --video FILE  encode the show with its sound into FILE through ffmpeg\n"
     "                (H.264 and AAC; the container follows FILE's extension)\n"
     "  --size WxH    the video's picture size (default 1920x1080, even numbers);\n"
@@ -22,9 +23,19 @@ const char* const CAPTURE_USAGE =
     "  --png DIR     write each visible 400 x 225 picture as DIR/frame_NNNNN.png\n"
     "  --jobs N      PNG files encoded at once (default: one per processor)\n"
     "  --wav FILE    write the sound as played (44100 Hz, stereo, 16 bits)\n"
+    "  --sheet FILE  write a PNG contact sheet: two pictures of each scene,\n"
+    "                labelled with their show times\n"
     "  --frames N    draw frames 1..N (default: the whole show)\n"
     "  --step MS     show time between frames (default 20)\n"
-    "  --only LIST   write only these frames (all frames are still drawn)\n";
+    "  --only LIST   write only these frames (all frames are still drawn)\n"
+    "  --help        this text\n"
+    "  --version     the version\n"
+    "A FILE that is a device or a FIFO is written into directly; a symbolic link\n"
+    "is followed. A failure prints one line on standard error (exit status 1).\n";
+
+const char* const CAPTURE_SHORT_USAGE =
+    "usage: cathode-capture [--video FILE] [--png DIR] [--raw DIR] [--wav FILE] [--sheet FILE] [OPTION...]\n"
+    "'cathode-capture --help' lists the options.\n";
 
 namespace {
 
@@ -105,15 +116,24 @@ CaptureOptionsResult parseCaptureOptions(int argc, const char* const* argv) {
             o.help = true;
             continue;
         }
+        if (name == "--version") {
+            o.version = true;
+            continue;
+        }
         const bool takesValue = name == "--raw" || name == "--png" || name == "--wav" || name == "--video" ||
+                                name == "--sheet" ||
                                 name == "--frames" || name == "--step" || name == "--only" || name == "--size" ||
                                 name == "--scale" || name == "--sound-offset" || name == "--jobs";
         if (!takesValue) return failure("unknown option '" + name + "'");
         if (i + 1 >= argc) return failure("option " + name + " needs a value");
         const char* value = argv[++i];
-        if (name == "--raw" || name == "--png" || name == "--wav" || name == "--video") {
+        if (name == "--raw" || name == "--png" || name == "--wav" || name == "--video" || name == "--sheet") {
             if (!*value) return failure("option " + name + " needs a non-empty path");
-            (name == "--raw" ? o.rawDir : name == "--png" ? o.pngDir : name == "--wav" ? o.wavPath : o.videoPath) = value;
+            (name == "--raw"     ? o.rawDir
+             : name == "--png"   ? o.pngDir
+             : name == "--wav"   ? o.wavPath
+             : name == "--sheet" ? o.sheetPath
+                                 : o.videoPath) = value;
         } else if (name == "--size") {
             if (!parseSize(value, o.videoWidth, o.videoHeight)) {
                 return failure("--size needs WIDTHxHEIGHT in even numbers from 16 to 8192, not '" + std::string(value) + "'");
@@ -156,6 +176,11 @@ CaptureOptionsResult parseCaptureOptions(int argc, const char* const* argv) {
         return failure("--only cannot be used with --video, which takes every frame");
     }
     if (o.pngJobs > 0 && o.pngDir.empty()) return failure("--jobs applies to --png only");
+    const bool writesSomething = !o.rawDir.empty() || !o.pngDir.empty() || !o.wavPath.empty() ||
+                                 !o.videoPath.empty() || !o.sheetPath.empty();
+    if (!writesSomething && !o.help && !o.version) {
+        return failure("nothing to write: give --video, --png, --raw, --wav or --sheet");
+    }
     return {true, "", o};
 }
 

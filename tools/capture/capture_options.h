@@ -30,7 +30,9 @@ struct CaptureOptions {
     bool soundOffsetGiven = false;           // --sound-offset MS
     int32_t soundOffsetMs = 0;               // music start after the first picture
     int32_t pngJobs = 0;                     // --jobs N, 0 = one per processor
-    bool help = false;          // --help
+    std::string sheetPath;                   // --sheet FILE, empty = none
+    bool help = false;                       // --help
+    bool version = false;                    // --version
 };
 
 struct CaptureOptionsResult {
@@ -43,6 +45,8 @@ struct CaptureOptionsResult {
 // every --only entry must be at least 1, and frames x step must stay a
 // 32-bit millisecond count. --size, --scale and --sound-offset belong to
 // --video, which takes every frame (no --only); --jobs belongs to --png.
+// Without --help or --version at least one file or directory to write is
+// needed.
 CaptureOptionsResult parseCaptureOptions(int argc, const char* const* argv);
 
 // Whether frame k (1-based) is to be written.
@@ -52,4 +56,6 @@ bool frameSelected(const CaptureOptions& options, int32_t k);
 // the first at which the show is over (showIsOver, as in the live frame loop).
 int32_t framesForDuration(int32_t durationMs, int32_t stepMs);
 
+// The whole usage for --help; the short one follows a bad command line.
 extern const char* const CAPTURE_USAGE;
+extern const char* const CAPTURE_SHORT_USAGE;

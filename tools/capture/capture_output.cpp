@@ -6,15 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <vector>
 
 #include <stb/stb_image_write.h>
 
 #include "base/console.h"
+#include "tools/capture/pending_files.h"
 
 // Frames and samples are written byte by byte in little-endian order; the
 // PNG rows are the RGBA words' memory bytes, R first on these machines.
@@ -43,53 +42,12 @@ bool checkOutputDirectory(const std::string& dir, std::string& error) {
     return true;
 }
 
-namespace {
-
-// The signal handler reads these: a slot's name counts only while its flag
-// is set, and the flag is set after the name is complete.
-constexpr size_t TEMPORARY_NAME_SIZE = 4096;
-constexpr int PENDING_SLOTS = PENDING_VIDEO + 1;
-char pendingTemporaries[PENDING_SLOTS][TEMPORARY_NAME_SIZE];
-std::atomic<bool> pendingInUse[PENDING_SLOTS];
-std::atomic<int> pendingProcess{0};
-
-void removePendingAndExit(int signal) {
-    const int pid = pendingProcess.load();
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    for (int slot = 0; slot < PENDING_SLOTS; ++slot) {
-        if (pendingInUse[slot].load()) unlink(pendingTemporaries[slot]);
-    }
-    _exit(128 + signal);
-}
-
-}  // namespace
-
-void notePendingFile(int slot, const std::string& temporary) {
-    pendingInUse[slot].store(false);
-    if (temporary.size() < TEMPORARY_NAME_SIZE) {
-        std::memcpy(pendingTemporaries[slot], temporary.c_str(), temporary.size() + 1);
-        pendingInUse[slot].store(true);
-    }
-}
-
-void clearPendingFile(int slot) { pendingInUse[slot].store(false); }
-
-void notePendingProcess(int pid) { pendingProcess.store(pid); }
-
-void clearPendingProcess() { pendingProcess.store(0); }
-
 std::string parentDirectory(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-namespace {
-
-// path's name while it is written: DIR/.NAME.part
 std::string temporaryPathFor(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -97,44 +55,14 @@ std::string temporaryPathFor(const std::string& path) {
     return dir + "." + name + ".part";
 }
 
-}  // namespace
-
-bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error,
-                         int slot) {
-    const std::string temporary = temporaryPathFor(path);
-    notePendingFile(slot, temporary);
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        clearPendingFile(slot);
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    int savedErrno = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path + ": " + std::strerror(savedErrno);
-    }
-    clearPendingFile(slot);
-    return ok;
-}
-
 bool writeRawFrame(const std::string& path, const uint16_t* frame, int32_t pixels, std::string& error) {
-    static std::vector<uint8_t> bytes;
+    static std::vector<uint8_t> bytes;  // one frame's worth, kept from frame to frame
     bytes.resize(static_cast<size_t>(pixels) * 2);
     for (int32_t i = 0; i < pixels; ++i) {
         bytes[2 * i] = static_cast<uint8_t>(frame[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<uint8_t>(frame[i] >> 8);
     }
-    return writeFileAtomically(path, bytes.data(), bytes.size(), error);
+    return writeOutputFile(frameTarget(path), bytes.data(), bytes.size(), PENDING_RAW, error);
 }
 
 namespace {
@@ -151,14 +79,24 @@ void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-bool writePngFrame(const std::string& path, const uint32_t* rgba, int32_t width, int32_t rows,
-                   std::vector<uint8_t>& scratch, int slot, std::string& error) {
-    scratch.clear();
-    if (!stbi_write_png_to_func(appendToBuffer, &scratch, width, rows, 4, rgba, width * 4)) {
-        error = "cannot encode " + path;
+bool encodePng(const uint32_t* rgba, int32_t width, int32_t rows, std::vector<uint8_t>& out) {
+    out.clear();
+    return stbi_write_png_to_func(appendToBuffer, &out, width, rows, 4, rgba, width * 4) != 0;
+}
+
+bool writePngPart(const OutputTarget& output, const uint32_t* rgba, int32_t width, int32_t rows,
+                  std::vector<uint8_t>& scratch, int slot, std::string& error) {
+    if (!encodePng(rgba, width, rows, scratch)) {
+        error = "cannot encode " + output.path;
         return false;
     }
-    return writeFileAtomically(path, scratch.data(), scratch.size(), error, slot);
+    return writeOutputPart(output, scratch.data(), scratch.size(), slot, error);
+}
+
+bool writePngFrame(const std::string& path, const uint32_t* rgba, int32_t width, int32_t rows,
+                   std::vector<uint8_t>& scratch, int slot, std::string& error) {
+    const OutputTarget output = frameTarget(path);
+    return writePngPart(output, rgba, width, rows, scratch, slot, error) && commitOutput(output, slot, error);
 }
 
 namespace {
@@ -189,34 +127,38 @@ void wavHeader(uint8_t* h, int64_t frames, int32_t sampleRate) {
 }
 
 bool wavFailed(WavWriter& wav, std::string& error) {
-    error = "cannot write " + wav.path + ": " + std::strerror(errno);
+    error = "cannot write " + wav.output.path + ": " + std::strerror(errno);
     abandonWav(wav);
     return false;
 }
 
 }  // namespace
 
-bool openWav(WavWriter& wav, const std::string& path, int32_t sampleRate, std::string& error) {
-    wav = {path, temporaryPathFor(path), nullptr, 0, sampleRate};
-    notePendingFile(PENDING_SOUND, wav.temporary);
-    FILE* f = std::fopen(wav.temporary.c_str(), "wb");
-    if (!f) {
-        clearPendingFile(PENDING_SOUND);
-        error = "cannot write " + path + ": " + std::strerror(errno);
+bool openWav(WavWriter& wav, const OutputTarget& output, int32_t sampleRate, int64_t frames, std::string& error) {
+    wav = {output, nullptr, 0, frames, sampleRate};
+    // The 32-bit sizes of the header.
+    const int64_t limit = (0xFFFFFFFFll - 36) / (WAV_CHANNELS * WAV_BYTES_PER_SAMPLE);
+    if (frames > limit) {
+        error = "cannot write " + output.path + ": too long for a WAV file";
         return false;
+    }
+    const int fd = openOutput(output, PENDING_SOUND, error);
+    if (fd < 0) return false;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        return wavFailed(wav, error);
     }
     wav.file = f;
     uint8_t header[WAV_HEADER_BYTES];
-    wavHeader(header, 0, sampleRate);
+    wavHeader(header, frames, sampleRate);
     if (std::fwrite(header, 1, sizeof header, f) != sizeof header) return wavFailed(wav, error);
     return true;
 }
 
 bool appendWav(WavWriter& wav, const int16_t* samples, int32_t frameCount, std::string& error) {
-    // A WAV file counts its bytes in 32 bits.
-    const int64_t limit = (0xFFFFFFFFll - 36) / (WAV_CHANNELS * WAV_BYTES_PER_SAMPLE);
-    if (wav.frames + frameCount > limit) {
-        error = "cannot write " + wav.path + ": too long for a WAV file";
+    if (wav.frames + frameCount > wav.announcedFrames) {
+        error = "cannot write " + wav.output.path + ": more sound than its header announces";
         abandonWav(wav);
         return false;
     }
@@ -239,35 +181,25 @@ bool appendWav(WavWriter& wav, const int16_t* samples, int32_t frameCount, std::
 }
 
 bool finishWav(WavWriter& wav, std::string& error) {
-    FILE* f = static_cast<FILE*>(wav.file);
-    uint8_t header[WAV_HEADER_BYTES];
-    wavHeader(header, wav.frames, wav.sampleRate);
-    if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, f) != sizeof header) {
-        return wavFailed(wav, error);
-    }
-    wav.file = nullptr;
-    if (std::fclose(f) != 0 || std::rename(wav.temporary.c_str(), wav.path.c_str()) != 0) {
-        error = "cannot write " + wav.path + ": " + std::strerror(errno);
-        std::remove(wav.temporary.c_str());
-        clearPendingFile(PENDING_SOUND);
+    if (wav.frames != wav.announcedFrames) {
+        error = "cannot write " + wav.output.path + ": less sound than its header announces";
+        abandonWav(wav);
         return false;
     }
-    clearPendingFile(PENDING_SOUND);
-    return true;
+    FILE* f = static_cast<FILE*>(wav.file);
+    wav.file = nullptr;
+    if (std::fclose(f) != 0) {
+        error = "cannot write " + wav.output.path + ": " + std::strerror(errno);
+        abandonOutput(wav.output, PENDING_SOUND);
+        return false;
+    }
+    return commitOutput(wav.output, PENDING_SOUND, error);
 }
 
 void abandonWav(WavWriter& wav) {
     if (wav.file) std::fclose(static_cast<FILE*>(wav.file));
     wav.file = nullptr;
-    std::remove(wav.temporary.c_str());
-    clearPendingFile(PENDING_SOUND);
-}
-
-void removePartialFilesOnSignal() {
-    struct sigaction action {};
-    action.sa_handler = removePendingAndExit;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    abandonOutput(wav.output, PENDING_SOUND);
 }
 
 CaptureProgress startProgress(int32_t totalFrames, int32_t stepMs) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/capture/capture_options.h"
+#include "tools/capture/output_target.h"
 
 // DIR/frame_NNNNN.EXT with k in at least five digits.
 std::string captureFramePath(const std::string& dir, int32_t k, const char* extension);
@@ -13,53 +14,41 @@ std::string captureFramePath(const std::string& dir, int32_t k, const char* exte
 // sets error to a one-line reason otherwise.
 bool checkOutputDirectory(const std::string& dir, std::string& error);
 
-// Files being written that a signal removes, one slot per writer: the PNG
-// writers (0 .. MAX_PNG_JOBS - 1, 0 also for raw frames), the sound, the video.
-constexpr int PENDING_SOUND = MAX_PNG_JOBS;
-constexpr int PENDING_VIDEO = MAX_PNG_JOBS + 1;
-void notePendingFile(int slot, const std::string& temporary);
-void clearPendingFile(int slot);
-// The encoder process, killed (and waited for) before the files go.
-void notePendingProcess(int pid);
-void clearPendingProcess();
-
 // The directory a file path names its file in ("." for a bare name).
 std::string parentDirectory(const std::string& path);
 
-// Writes size bytes to path through a temporary file in the same directory
-// that is renamed over path once complete, so a failed write leaves no
-// partial file behind. Sets error on failure.
-bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error,
-                         int slot = 0);
+// path's name while it is written: DIR/.NAME.part
+std::string temporaryPathFor(const std::string& path);
 
 // The whole frame buffer (400 x 227) as little-endian RGB565.
 bool writeRawFrame(const std::string& path, const uint16_t* frame, int32_t pixels, std::string& error);
 
-// The visible rows of the picture, widened as for presentation, as an RGBA
-// PNG. rgba holds width x rows words (bytes R, G, B, A in memory); the file
-// is encoded into scratch and written through pending slot `slot`.
+// An RGBA PNG of width x rows words (bytes R, G, B, A in memory) into out.
+bool encodePng(const uint32_t* rgba, int32_t width, int32_t rows, std::vector<uint8_t>& out);
+// The picture encoded into scratch and written as output's partial file
+// through pending slot `slot`, not yet named (commitOutput does that).
+bool writePngPart(const OutputTarget& output, const uint32_t* rgba, int32_t width, int32_t rows,
+                  std::vector<uint8_t>& scratch, int slot, std::string& error);
+// Both steps: the visible rows of the picture, widened as for presentation.
 bool writePngFrame(const std::string& path, const uint32_t* rgba, int32_t width, int32_t rows,
                    std::vector<uint8_t>& scratch, int slot, std::string& error);
 
-// A 16-bit stereo PCM WAV file written in pieces into a temporary file that
-// takes its name only when finished; abandoned, it is removed.
+// A 16-bit stereo PCM WAV file of a length known beforehand, written in
+// one pass (a FIFO or a device cannot go back to the header); into a
+// regular file or a new name through a partial file named when finished.
 struct WavWriter {
-    std::string path;
-    std::string temporary;
+    OutputTarget output;
     void* file;  // FILE*, null when not open
     int64_t frames;
+    int64_t announcedFrames;
     int32_t sampleRate;
 };
-bool openWav(WavWriter& wav, const std::string& path, int32_t sampleRate, std::string& error);
+bool openWav(WavWriter& wav, const OutputTarget& output, int32_t sampleRate, int64_t frames, std::string& error);
 // Appends frameCount interleaved stereo frames (left first).
 bool appendWav(WavWriter& wav, const int16_t* samples, int32_t frameCount, std::string& error);
-// Completes the header and gives the file its name.
+// Checks that the announced frames are all there and gives the file its name.
 bool finishWav(WavWriter& wav, std::string& error);
 void abandonWav(WavWriter& wav);
-
-// From now on SIGINT, SIGTERM and SIGHUP remove the file being written (its
-// temporary) and end the process with status 128 + the signal number.
-void removePartialFilesOnSignal();
 
 // Progress on standard error, redrawn in place; silent unless standard
 // error is a terminal.

@@ -17,11 +17,18 @@ SoundPlan planVideoSound(int32_t offsetMs, int64_t videoMs, int32_t sampleRate) 
     return plan;
 }
 
-bool writeShowSound(const std::string& path, std::string& error) {
-    WavWriter wav;
-    if (!openWav(wav, path, MUSIC_SAMPLE_RATE, error)) return false;
-    SoundFeed feed = startSoundFeed({0, 0, -1});
+bool writeShowSound(const OutputTarget& output, std::string& error) {
+    // Counted first, so that the header is written once, before the samples.
+    const PlaybackMark start = markPlayback();
     int16_t buffer[2 * 256];
+    int64_t frames = 0;
+    SoundFeed count = startSoundFeed({0, 0, -1});
+    while (const int32_t n = nextSound(count, buffer, 256)) frames += n;
+    rewindPlayback(start);
+
+    WavWriter wav;
+    if (!openWav(wav, output, MUSIC_SAMPLE_RATE, frames, error)) return false;
+    SoundFeed feed = startSoundFeed({0, 0, -1});
     while (const int32_t n = nextSound(feed, buffer, 256)) {
         if (!appendWav(wav, buffer, n, error)) return false;
     }

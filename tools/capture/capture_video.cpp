@@ -1,10 +1,9 @@
-// The video output of the capture: destination checks, encoder, naming.
+// The video output of the capture: encoder, checks of its file, naming.
 #include "tools/capture/capture_video.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +11,8 @@
 #include "audio/stream_timing.h"
 #include "base/frame_buffers.h"
 #include "base/screen_config.h"
-#include "tools/capture/capture_output.h"
 #include "tools/capture/encoder_command.h"
+#include "tools/capture/pending_files.h"
 
 int32_t videoSoundOffsetMs(const CaptureOptions& o) {
     // The first frame shows the picture at one step; the live sound starts
@@ -23,41 +22,37 @@ int32_t videoSoundOffsetMs(const CaptureOptions& o) {
 
 namespace {
 
+// The encoder's words name the file as the user gave it.
 bool fail(VideoOutput& video, std::string& error, const std::string& reason) {
-    error = reason;
+    error = encoderLineForUser(reason, video.output.temporary, video.output.target, video.output.path);
     abandonVideo(video);
     return false;
 }
 
+// The file the encoder writes: the partial file, or the device or FIFO.
+const std::string& encoderFile(const VideoOutput& v) {
+    return v.output.strategy == WriteStrategy::Direct ? v.output.target : v.output.temporary;
+}
+
 }  // namespace
 
-bool openVideo(VideoOutput& v, const CaptureOptions& o, int32_t frames, std::string& error) {
-    v.path = o.videoPath;
-    v.temporary = videoTemporaryPath(o.videoPath);
+bool openVideo(VideoOutput& v, const OutputTarget& output, const CaptureOptions& o, int32_t frames,
+               std::string& error) {
+    v.output = output;
     v.frames = frames;
     v.stepMs = o.stepMs;
     v.encoder.pid = 0;
-    struct stat st;
-    if (stat(v.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "cannot write " + v.path + ": it is a directory";
-        return false;
+    if (output.strategy != WriteStrategy::Direct) {
+        // Made here, so that an unwritable place fails before the encoder starts.
+        const int fd = openOutput(output, PENDING_VIDEO, error);
+        if (fd < 0) return false;
+        close(fd);
     }
-    if (!checkOutputDirectory(parentDirectory(v.path), error)) return false;
-    // Made here, so that an unwritable place fails before the encoder starts.
-    notePendingFile(PENDING_VIDEO, v.temporary);
-    const int fd = open(v.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        clearPendingFile(PENDING_VIDEO);
-        error = "cannot write " + v.path + ": " + std::strerror(errno);
-        return false;
-    }
-    close(fd);
-
     v.scaler = makeVideoScaler(o.videoWidth, o.videoHeight, FRAME_WIDTH, screenConfig.visibleRows, o.scale);
     v.frame.assign(static_cast<size_t>(o.videoWidth) * o.videoHeight * 3, 0);
     v.feed = startSoundFeed(
         planVideoSound(videoSoundOffsetMs(o), static_cast<int64_t>(frames) * o.stepMs, MUSIC_SAMPLE_RATE));
-    const EncoderSettings settings{o.videoWidth, o.videoHeight, o.stepMs, MUSIC_SAMPLE_RATE, v.temporary};
+    const EncoderSettings settings{o.videoWidth, o.videoHeight, o.stepMs, MUSIC_SAMPLE_RATE, encoderFile(v)};
     std::string reason;
     if (!startEncoder(v.encoder, encoderArguments(settings), &v.feed, reason)) return fail(v, error, reason);
     return true;
@@ -73,26 +68,38 @@ bool addVideoFrame(VideoOutput& v, const uint32_t* picture, std::string& error) 
 bool finishVideo(VideoOutput& v, std::string& error) {
     std::string reason;
     if (!finishEncoder(v.encoder, reason)) return fail(v, error, reason);
-    if (std::rename(v.temporary.c_str(), v.path.c_str()) != 0) {
-        return fail(v, error, "cannot write " + v.path + ": " + std::strerror(errno));
+    if (v.output.strategy == WriteStrategy::Direct) return true;  // gone by; nothing to look at
+    // An encoder can end well and still have written nothing, or a file
+    // without one of the streams (a step too long for the sound).
+    struct stat st;
+    if (stat(v.output.temporary.c_str(), &st) != 0 || st.st_size == 0) {
+        return fail(v, error, std::string(ENCODER_PROGRAM) + " wrote nothing into " + v.output.path);
     }
-    clearPendingFile(PENDING_VIDEO);
+    std::string types;
+    if (probeStreamTypes(v.output.temporary, types)) {
+        const std::string missing = missingStreams(types);
+        if (!missing.empty()) {
+            return fail(v, error, std::string(ENCODER_PROGRAM) + " made " + v.output.path + " with " + missing);
+        }
+    }
+    if (!commitOutput(v.output, PENDING_VIDEO, error)) return false;
     return true;
 }
 
 void abandonVideo(VideoOutput& v) {
     abortEncoder(v.encoder);
-    unlink(v.temporary.c_str());
-    clearPendingFile(PENDING_VIDEO);
+    abandonOutput(v.output, PENDING_VIDEO);
 }
 
 std::string videoSummary(const VideoOutput& v) {
     struct stat st;
-    const double megabytes = stat(v.path.c_str(), &st) == 0 ? st.st_size / 1e6 : 0.0;
+    const bool sized = v.output.strategy != WriteStrategy::Direct && stat(v.output.target.c_str(), &st) == 0;
     const int64_t ms = static_cast<int64_t>(v.frames) * v.stepMs;
     char text[128];
-    std::snprintf(text, sizeof text, ": %dx%d, %d:%02d.%02d, %.1f MB", static_cast<int>(v.scaler.frameWidth),
+    std::snprintf(text, sizeof text, ": %dx%d, %d:%02d.%02d", static_cast<int>(v.scaler.frameWidth),
                   static_cast<int>(v.scaler.frameHeight), static_cast<int>(ms / 60000),
-                  static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000 / 10), megabytes);
-    return v.path + text;
+                  static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000 / 10));
+    char size[32] = "";
+    if (sized) std::snprintf(size, sizeof size, ", %.1f MB", st.st_size / 1e6);
+    return v.output.path + text + size;
 }

@@ -6,6 +6,7 @@
 
 constexpr const char* ENCODER_PROGRAM = "ffmpeg";
 constexpr const char* ENCODER_PACKAGE = "ffmpeg";  // the Debian package that brings it
+constexpr const char* PROBE_PROGRAM = "ffprobe";   // in the same package
 // The encoder reads the frames on its standard input and the sound on this
 // descriptor.
 constexpr int ENCODER_SOUND_FD = 3;

@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tools/capture/capture_output.h"
 #include "tools/capture/encoder_command.h"
+#include "tools/capture/pending_files.h"
 
 extern char** environ;
 
@@ -200,16 +200,26 @@ bool startEncoder(EncoderProcess& e, const std::vector<std::string>& argv, Sound
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    // The capture's threads hold the stop signals blocked; the encoder must not.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+    int spawned = 0;
+    // Under the partial files' lock: a stop signal finds the encoder noted.
+    startPendingProcess([&] {
+        spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+        return spawned == 0 ? static_cast<int>(pid) : 0;
+    });
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     closeFd(frames[0]);
@@ -220,7 +230,6 @@ bool startEncoder(EncoderProcess& e, const std::vector<std::string>& argv, Sound
         error = "cannot start " + program + ": " + std::strerror(spawned);
         return false;
     }
-    notePendingProcess(pid);
     e.pid = pid;
     e.frames = frames[1];
     e.sound = sound[1];
@@ -242,6 +251,46 @@ bool sendFrame(EncoderProcess& e, const uint8_t* data, size_t size, std::string&
 }
 
 bool finishEncoder(EncoderProcess& e, std::string& error) { return waitForEncoder(e, error); }
+
+bool probeStreamTypes(const std::string& file, std::string& types) {
+    const std::string program = findProgram(PROBE_PROGRAM);
+    if (program.empty()) return false;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    std::vector<std::string> argv = {PROBE_PROGRAM, "-v", "error", "-show_entries", "stream=codec_type",
+                                     "-of", "csv=p=0", "file:" + file};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(&a[0]);
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+    types.clear();
+    char bytes[512];
+    ssize_t n;
+    while (spawned == 0 && ((n = read(out[0], bytes, sizeof bytes)) > 0 || (n < 0 && errno == EINTR))) {
+        if (n > 0) types.append(bytes, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    if (spawned != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 void abortEncoder(EncoderProcess& e) {
     if (e.pid > 0) {

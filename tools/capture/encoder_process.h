@@ -35,5 +35,8 @@ bool sendFrame(EncoderProcess& encoder, const uint8_t* data, size_t size, std::s
 // to finish; error carries the first line it printed when it fails (it
 // prints errors only: the first is the cause, the later ones follow from it).
 bool finishEncoder(EncoderProcess& encoder, std::string& error);
+// The stream types ("video", "audio", one per line) that the encoder's
+// prober finds in file; false when the prober is missing or fails.
+bool probeStreamTypes(const std::string& file, std::string& types);
 // Kills the encoder, if running, and waits for it.
 void abortEncoder(EncoderProcess& encoder);

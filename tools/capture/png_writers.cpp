@@ -5,6 +5,7 @@
 
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_output.h"
+#include "tools/capture/output_target.h"
 
 int32_t pngJobsForMachine() {
     const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
@@ -13,7 +14,14 @@ int32_t pngJobsForMachine() {
 
 namespace {
 
-// Writer `job` (also its slot among the files a signal removes).
+std::string pngFailure(const PngPicture& p, const std::string& error) {
+    return "frame " + std::to_string(p.frame) + ": " + error;
+}
+
+// Writer `job` (also its slot among the partial files). Pictures are
+// encoded and written side by side but named in their order, and once one
+// fails the later ones are removed, so the named files are always the
+// pictures before the failed one.
 void writerLoop(PngWriters& w, int32_t job) {
     std::unique_lock<std::mutex> hold(w.lock);
     while (true) {
@@ -25,15 +33,26 @@ void writerLoop(PngWriters& w, int32_t job) {
         const bool failedBefore = !w.error.empty();  // the rest is not written then
         hold.unlock();
         std::string error;
-        const bool ok = !failedBefore &&
-                        writePngFrame(p.path, p.rgba.data(), w.width, w.rows, w.scratch[job], job, error);
+        const OutputTarget output = frameTarget(p.path);
+        const bool written =
+            !failedBefore && writePngPart(output, p.rgba.data(), w.width, w.rows, w.scratch[job], job, error);
         hold.lock();
-        if (!ok && w.error.empty() && !error.empty()) w.error = error;
+        w.changed.wait(hold, [&] { return w.named == p.sequence; });
+        if (written && w.error.empty()) {
+            hold.unlock();
+            const bool named = commitOutput(output, job, error);
+            hold.lock();
+            if (!named) w.error = pngFailure(p, error);
+        } else if (written) {
+            abandonOutput(output, job);
+        } else if (w.error.empty() && !error.empty()) {
+            w.error = pngFailure(p, error);
+        }
+        ++w.named;
         p.state = PngPicture::Free;
         w.changed.notify_all();
     }
 }
-
 }  // namespace
 
 void startPngWriters(PngWriters& w, int32_t jobs, int32_t width, int32_t rows) {
@@ -48,6 +67,8 @@ void startPngWriters(PngWriters& w, int32_t jobs, int32_t width, int32_t rows) {
     w.scratch.resize(static_cast<size_t>(jobs));
     w.nextPicture = 0;
     w.nextReady = 0;
+    w.submitted = 0;
+    w.named = 0;
     w.stopping = false;
     w.error.clear();
     if (jobs > 1) {
@@ -67,8 +88,14 @@ PngPicture* nextPngPicture(PngWriters& w, std::string& error) {
 }
 
 bool submitPngPicture(PngWriters& w, PngPicture& p, std::string& error) {
-    if (w.jobs == 1) return writePngFrame(p.path, p.rgba.data(), w.width, w.rows, w.scratch[0], 0, error);
+    if (w.jobs == 1) {
+        if (writePngFrame(p.path, p.rgba.data(), w.width, w.rows, w.scratch[0], 0, error)) return true;
+        error = pngFailure(p, error);
+        w.error = error;
+        return false;
+    }
     std::lock_guard<std::mutex> hold(w.lock);
+    p.sequence = w.submitted++;
     p.state = PngPicture::Ready;
     w.nextPicture = (w.nextPicture + 1) % static_cast<int32_t>(w.pictures.size());
     w.changed.notify_all();

@@ -11,10 +11,14 @@
 struct PngPicture {
     std::vector<uint32_t> rgba;  // width x rows words
     std::string path;
+    int32_t frame;     // its number, for a failure's message
+    int64_t sequence;  // its place among the pictures handed over
     enum State { Free, Ready, Busy } state;
 };
 
 // With one job the pictures are written on the calling thread as they come.
+// After a failure the files written are those of every picture before the
+// failed one, and none after.
 struct PngWriters {
     int32_t jobs;
     int32_t width;
@@ -26,6 +30,8 @@ struct PngWriters {
     std::condition_variable changed;
     int32_t nextPicture;  // where the caller fills in next
     int32_t nextReady;    // where the writers take the next picture
+    int64_t submitted;    // pictures handed over so far
+    int64_t named;        // pictures before this one are named or removed
     bool stopping;
     std::string error;  // the first failure
 };
