@@ -6,7 +6,7 @@
 # MODE determinism  two captures agree, --only writes the frames of a full run, and
 #                   PNG files written on several threads equal those of one
 # MODE golden       the raw frames listed in GOLDEN hash to the committed values
-# MODE whole        the whole show, drawn to its last frame with no files written
+# MODE whole        the whole show, drawn to its last frame, its sound into /dev/null
 
 function(run_capture out_status out_stderr)
   execute_process(COMMAND ${EMULATOR} ${CAPTURE} ${ARGN}
@@ -146,8 +146,9 @@ elseif(MODE STREQUAL "golden")
     message(FATAL_ERROR "frames differ from ${GOLDEN}:\n${mismatches}")
   endif()
 elseif(MODE STREQUAL "whole")
-  # Under the sanitizers any report ends the run with a failure status.
-  expect_success()
+  # Under the sanitizers any report ends the run with a failure status. The
+  # sound goes into the null device, written into and left as it is.
+  expect_success(--wav /dev/null)
   file(GLOB left ${WORK}/*)
   if(left)
     message(FATAL_ERROR "a capture without destinations wrote: ${left}")

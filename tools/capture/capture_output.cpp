@@ -84,6 +84,15 @@ bool encodePng(const uint32_t* rgba, int32_t width, int32_t rows, std::vector<ui
     return stbi_write_png_to_func(appendToBuffer, &out, width, rows, 4, rgba, width * 4) != 0;
 }
 
+bool encodeOpaquePng(const uint32_t* rgba, int32_t width, int32_t rows, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * rows * 3);
+    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = static_cast<uint8_t>(rgba[i] >> (8 * c));
+    }
+    out.clear();
+    return stbi_write_png_to_func(appendToBuffer, &out, width, rows, 3, rgb.data(), width * 3) != 0;
+}
+
 bool writePngPart(const OutputTarget& output, const uint32_t* rgba, int32_t width, int32_t rows,
                   std::vector<uint8_t>& scratch, int slot, std::string& error) {
     if (!encodePng(rgba, width, rows, scratch)) {

@@ -25,6 +25,8 @@ bool writeRawFrame(const std::string& path, const uint16_t* frame, int32_t pixel
 
 // An RGBA PNG of width x rows words (bytes R, G, B, A in memory) into out.
 bool encodePng(const uint32_t* rgba, int32_t width, int32_t rows, std::vector<uint8_t>& out);
+// The same without the alpha channel (all opaque): a smaller file.
+bool encodeOpaquePng(const uint32_t* rgba, int32_t width, int32_t rows, std::vector<uint8_t>& out);
 // The picture encoded into scratch and written as output's partial file
 // through pending slot `slot`, not yet named (commitOutput does that).
 bool writePngPart(const OutputTarget& output, const uint32_t* rgba, int32_t width, int32_t rows,

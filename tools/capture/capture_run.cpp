@@ -87,7 +87,7 @@ bool drawFrames(const CaptureOptions& o, int32_t frames, VideoOutput* video, Png
 
 bool writeSheet(const OutputTarget& output, const ContactSheet& sheet, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!encodePng(sheet.rgba.data(), sheet.width, sheet.height, bytes)) {
+    if (!encodeOpaquePng(sheet.rgba.data(), sheet.width, sheet.height, bytes)) {
         error = "cannot encode " + output.path;
         return false;
     }
