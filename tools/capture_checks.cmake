@@ -44,6 +44,12 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 if(MODE STREQUAL "errors")
+  # No file to write: a short usage and status 2, not a silent run.
+  run_capture(status err)
+  string(FIND "${err}" "usage: cathode-capture" usage_at)
+  if(NOT status EQUAL 2 OR usage_at EQUAL -1)
+    message(FATAL_ERROR "cathode-capture with no option: status ${status}, standard error:\n${err}")
+  endif()
   expect_failure("unknown option '--bogus'" --bogus)
   expect_failure("--step needs" --step 0)
   expect_failure("cannot use ${WORK}/missing" --raw ${WORK}/missing --frames 1)
@@ -57,6 +63,16 @@ if(MODE STREQUAL "errors")
   expect_failure("--only cannot be used with --video" --video ${WORK}/v.mp4 --only 3)
   expect_failure("cannot use ${WORK}/missing" --video ${WORK}/missing/v.mp4 --frames 1)
   expect_failure("is a directory" --video ${WORK} --frames 1)
+  # Every file is checked before the work starts, a directory as any other.
+  expect_failure("cannot write ${WORK}/: it is a directory" --wav ${WORK}/)
+  expect_failure("cannot write ${WORK}: it is a directory" --sheet ${WORK})
+  # Two outputs on one file, by another spelling of the name or through a link.
+  expect_failure("--wav ${WORK}/./v.mkv and --video ${WORK}/v.mkv are the same file"
+                 --video ${WORK}/v.mkv --wav ${WORK}/./v.mkv --frames 1)
+  file(CREATE_LINK ${WORK}/plain ${WORK}/link SYMBOLIC)
+  expect_failure("--wav ${WORK}/link and --sheet ${WORK}/plain are the same file"
+                 --wav ${WORK}/link --sheet ${WORK}/plain)
+  file(REMOVE ${WORK}/link)
   # The encoder looked up in a PATH without it, then one that refuses the
   # job: its first line is the reason, without its component tag.
   if(EMULATOR)
@@ -73,6 +89,13 @@ if(MODE STREQUAL "errors")
   file(WRITE ${bin}/ffmpeg "#!/bin/sh\necho \"[mp4 @ 0x5599] Unknown encoder 'libx264'\" >&2\necho 'Conversion failed!' >&2\nexit 1\n")
   file(CHMOD ${bin}/ffmpeg PERMISSIONS OWNER_READ OWNER_EXECUTE OWNER_WRITE)
   expect_failure("ffmpeg failed: Unknown encoder 'libx264'" --video ${WORK}/v.mp4 --frames 2)
+  # Its words name the file as given, not the partial file, with its
+  # control characters shown, not sent to the terminal.
+  file(WRITE ${bin}/ffmpeg "#!/bin/sh\nfor a; do last=$a; done\nprintf '\\033[31m%s: Permission denied\\n' \"$last\" >&2\nexit 1\n")
+  expect_failure("ffmpeg failed: \\x1b[31m${WORK}/v.mp4: Permission denied" --video ${WORK}/v.mp4 --frames 2)
+  # An encoder that takes everything, ends well and writes nothing.
+  file(WRITE ${bin}/ffmpeg "#!/bin/sh\nexec 4<&0\n/bin/cat <&4 >/dev/null &\n/bin/cat <&3 >/dev/null\nwait\nexit 0\n")
+  expect_failure("ffmpeg wrote nothing into ${WORK}/v.mp4" --video ${WORK}/v.mp4 --frames 2)
   set(ENV{PATH} "${path}")
   file(REMOVE_RECURSE ${bin})
   file(GLOB left LIST_DIRECTORIES true ${WORK}/* ${WORK}/.*)
