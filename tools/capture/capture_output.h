@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/capture/capture_options.h"
 #include "tools/capture/output_target.h"
 
 // DIR/frame_NNNNN.EXT with k in at least five digits.
