@@ -39,10 +39,7 @@ void writerLoop(PngWriters& w, int32_t job) {
         hold.lock();
         w.changed.wait(hold, [&] { return w.named == p.sequence; });
         if (written && w.error.empty()) {
-            hold.unlock();
-            const bool named = commitOutput(output, job, error);
-            hold.lock();
-            if (!named) w.error = pngFailure(p, error);
+            if (!commitOutput(output, job, error)) w.error = pngFailure(p, error);
         } else if (written) {
             abandonOutput(output, job);
         } else if (w.error.empty() && !error.empty()) {
@@ -53,6 +50,7 @@ void writerLoop(PngWriters& w, int32_t job) {
         w.changed.notify_all();
     }
 }
+
 }  // namespace
 
 void startPngWriters(PngWriters& w, int32_t jobs, int32_t width, int32_t rows) {
