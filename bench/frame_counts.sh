@@ -6,7 +6,8 @@
 # skipped when its capture tool is missing. Writes OUT/x86.txt and OUT/arm.txt
 # (one count a line, frame 1 first) and prints per-scene medians, the mean
 # and the worst frame with its show time; then times a whole-show capture
-# without output on this machine (the best of five runs).
+# whose only output is its sound into /dev/null on this machine (the best of
+# five runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 X86_BUILD=${1:-build}
@@ -50,7 +51,7 @@ if [ -x "$X86_BUILD/tools/cathode-capture" ]; then
   # Counting only inside drawShowFrame, one dump after each call.
   valgrind --tool=callgrind --collect-atstart=no --toggle-collect="$FRAME_FUNCTION" \
     --dump-after="$FRAME_FUNCTION" --callgrind-out-file="$dumps/cg.%p" \
-    "$X86_BUILD/tools/cathode-capture" >/dev/null 2>"$dumps/log" ||
+    "$X86_BUILD/tools/cathode-capture" --wav /dev/null >/dev/null 2>"$dumps/log" ||
     { cat "$dumps/log" >&2; exit 1; }
   # Dump files end in .N, N counting the calls from 1.
   for f in "$dumps"/cg.*.*; do
@@ -81,7 +82,7 @@ if [ -x "$X86_BUILD/tools/cathode-capture" ]; then
   best=
   for run in 1 2 3 4 5; do
     start=$(date +%s.%N)
-    "$X86_BUILD/tools/cathode-capture" >/dev/null
+    "$X86_BUILD/tools/cathode-capture" --wav /dev/null >/dev/null
     end=$(date +%s.%N)
     best=$(awk -v a="$start" -v b="$end" -v best="$best" 'BEGIN { t = b - a; print (best == "" || t < best) ? t : best }')
   done
