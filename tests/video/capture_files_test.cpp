@@ -186,14 +186,18 @@ TEST(CaptureFiles, DevicesFifosAndLinksAreWrittenNotReplaced) {
                                                            "sound", "target.wav"}));
 }
 
-// A video into a FIFO: the reader gets the stream, the FIFO stays.
-TEST(CaptureFiles, VideoIntoAFifo) {
+// A video into a FIFO through a link: the reader gets the stream in the
+// container of the link's extension, and the FIFO and the link stay.
+TEST(CaptureFiles, VideoIntoAFifoThroughALink) {
     Scratch dir;
-    FifoReader video(dir.path + "/video.mkv");
-    const CaptureRun r = capture({"--video", video.path, "--frames", "50", "--size", "320x180"});
+    FifoReader video(dir.path + "/fifo");
+    const std::string link = dir.path + "/video.mkv";
+    ASSERT_EQ(symlink("fifo", link.c_str()), 0);
+    const CaptureRun r = capture({"--video", link, "--frames", "50", "--size", "320x180"});
     video.join();
     EXPECT_TRUE(exitedWith(r, 0)) << r.err;
     EXPECT_EQ(kindOf(video.path), static_cast<mode_t>(S_IFIFO));
+    EXPECT_EQ(kindOf(link), static_cast<mode_t>(S_IFLNK));
     EXPECT_GT(video.bytes, 1000u);
     EXPECT_EQ(video.head.substr(0, 4), "\x1a\x45\xdf\xa3");  // the container's magic
 }

@@ -29,9 +29,10 @@ bool fail(VideoOutput& video, std::string& error, const std::string& reason) {
     return false;
 }
 
-// The file the encoder writes: the partial file, or the device or FIFO.
+// The file the encoder writes: the partial file, or the device or FIFO by
+// the name given, whose extension chooses the container.
 const std::string& encoderFile(const VideoOutput& v) {
-    return v.output.strategy == WriteStrategy::Direct ? v.output.target : v.output.temporary;
+    return v.output.strategy == WriteStrategy::Direct ? v.output.path : v.output.temporary;
 }
 
 }  // namespace
