@@ -15,10 +15,12 @@
 #include "display/platform/display.h"
 
 namespace {
+void ignoreKey(int32_t) {}
+
 bool displayReady() {
     static const bool ready = [] {
         ScreenConfig& c = screenConfig;
-        if (!openDisplay(c.displayWidth, c.displayHeight)) return false;
+        if (!openDisplay(ignoreKey, c.displayWidth, c.displayHeight)) return false;
         c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, 0.0f);
         const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
         return setupDisplay(PresentLayout{g.screenWidth, g.screenHeight, g.areaWidth, g.areaHeight,

@@ -16,6 +16,8 @@
 #include "scenes/precalc.h"
 
 namespace {
+// The display's keys and the console keyboard's meet in the key queue.
+static_assert(DISPLAY_KEY_ESCAPE == KEY_CODE_ESC, "escape reads the same from both key paths");
 
 int32_t durationMs = 0;
 
@@ -75,7 +77,7 @@ int runDemo() {
     initKeyboard();
     const KeyboardStopGuard keyboardStop;  // every return below stops the watcher
     ScreenConfig& c = screenConfig;
-    if (!openDisplay(c.displayWidth, c.displayHeight)) {
+    if (!openDisplay(pushKeyEvent, c.displayWidth, c.displayHeight)) {
         printErrorLine(displayFailureReason());
         return 1;
     }

@@ -45,12 +45,12 @@ bool swapBuffers() {
 
 const std::string& displayFailureReason() { return display.failureReason; }
 
-bool openDisplay(int32_t& width, int32_t& height) {
+bool openDisplay(KeySink keys, int32_t& width, int32_t& height) {
     // Every back end that does not open leaves its reason; the last one's
     // is what the user is told.
     std::string reason;
     for (const DisplayBackend* backend : BACKENDS) {
-        if (backend->open(width, height, reason)) {
+        if (backend->open(keys, width, height, reason)) {
             display.backend = backend;
             return true;
         }

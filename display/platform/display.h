@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/key_sink.h"
 #include "display/screen_quad.h"
 
 // Where the picture goes on the display, in display pixels, and which part
@@ -18,8 +19,9 @@ struct PresentLayout {
 };
 
 // Opens the first display back end that works and gives the display's size
-// in pixels; false (see displayFailureReason) when none does.
-bool openDisplay(int32_t& width, int32_t& height);
+// in pixels; false (see displayFailureReason) when none does. The keys
+// pressed in a window, and its closing, go to keys from then on.
+bool openDisplay(KeySink keys, int32_t& width, int32_t& height);
 // True when the opened display is a window on a desktop: its own key
 // events carry escape, and the desktop's keyboards are the desktop's.
 bool displayIsDesktopWindow();
@@ -27,7 +29,7 @@ bool displayIsDesktopWindow();
 // shows a first cleared frame and creates the screen texture.
 bool setupDisplay(const PresentLayout& layout);
 // Shows the first visibleRows rows of an RGBA buffer of row stride 400
-// words, then takes the display's events (keys, closing) into the key queue.
+// words, then takes the display's events (keys, closing) to the key sink.
 void presentFrame(const uint32_t* picture);
 // True once after the window took another size during the show, with that
 // size in pixels; the back end already draws at it from the next frame on.

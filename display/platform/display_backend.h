@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "display/key_sink.h"
+
 struct DisplayBackend {
     // Connects and gives the full-screen size; false with a one-line reason.
-    bool (*open)(int32_t& width, int32_t& height, std::string& reason);
+    // A back end with a window hands the keys pressed in it to keys.
+    bool (*open)(KeySink keys, int32_t& width, int32_t& height, std::string& reason);
     // The EGL display of the open connection.
     EGLDisplay (*eglDisplay)();
     // Creates the full-screen native window in the native visual of the

@@ -226,7 +226,7 @@ gbm_device* createGbmDeviceQuietly(int fd) {
 // Takes over the first DRM card that has a connected screen, in its
 // preferred mode, and puts the text console into graphics mode; both are
 // given back at exit.
-bool openKmsDisplay(int32_t& width, int32_t& height, std::string& reason) {
+bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reason) {
     std::vector<KmsCard> cards;
     std::vector<int> fds;
     std::vector<std::vector<drmModeConnector*>> connectors;

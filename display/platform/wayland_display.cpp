@@ -15,8 +15,7 @@
 
 #include "display/platform/display_backend.h"
 #include "display/wayland_surface_size.h"
-#include "input/key_queue.h"
-#include "input/wayland_key_map.h"
+#include "display/wayland_key_map.h"
 #include "fractional-scale-v1-client-protocol.h"
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
@@ -55,6 +54,7 @@ struct WaylandState {
     bool resized = false;  // size changed during the show, not yet told
     wl_egl_window* eglWindow = nullptr;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+    KeySink keys = nullptr;
     // Optional globals and what is made of them.
     wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
     wp_viewporter* viewporter = nullptr;
@@ -107,7 +107,7 @@ void keyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
 void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
 void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 void keyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) pushKeyEvent(keyCodeFromWayland(key));
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) wl.keys(keyCodeFromWayland(key));
 }
 void keyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void keyboardRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -166,7 +166,7 @@ void toplevelConfigure(void*, xdg_toplevel*, int32_t width, int32_t height, wl_a
 }
 
 // The compositor asks the window to close: the show ends as with escape.
-void toplevelClose(void*, xdg_toplevel*) { pushKeyEvent(KEY_CODE_ESC); }
+void toplevelClose(void*, xdg_toplevel*) { wl.keys(DISPLAY_KEY_ESCAPE); }
 
 // xdg_wm_base is bound at version 1: the events of versions 4 and 5 never come.
 const xdg_toplevel_listener TOPLEVEL_LISTENER = {toplevelConfigure, toplevelClose, nullptr,
@@ -351,12 +351,13 @@ void activateWithToken() {
     wl.activationToken.clear();
 }
 
-bool openWaylandDisplay(int32_t& width, int32_t& height, std::string& reason) {
+bool openWaylandDisplay(KeySink keys, int32_t& width, int32_t& height, std::string& reason) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (name == nullptr || *name == '\0') {
         reason = "no Wayland compositor (WAYLAND_DISPLAY is not set)";
         return false;
     }
+    wl.keys = keys;
     wl.display = wl_display_connect(nullptr);
     if (wl.display == nullptr) {
         reason = std::string("no Wayland compositor answers at ") + name;
@@ -465,7 +466,7 @@ bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reaso
 // A compositor that has gone away ends the show as escape does.
 bool processWaylandEvents(std::string&) {
     activateWithToken();
-    if (!dispatchEvents(0)) pushKeyEvent(KEY_CODE_ESC);
+    if (!dispatchEvents(0)) wl.keys(DISPLAY_KEY_ESCAPE);
     followConfiguredSize();
     return true;
 }

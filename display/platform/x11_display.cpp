@@ -23,8 +23,7 @@
 #include "display/x11_full_screen_wait.h"
 #include "display/x11_monitor_choice.h"
 #include "display/x11_server_stall.h"
-#include "input/key_queue.h"
-#include "input/x11_key_map.h"
+#include "display/x11_key_map.h"
 
 namespace {
 constexpr int32_t MAX_MONITORS = 16;
@@ -41,6 +40,7 @@ struct X11State {
     bool resized = false;  // size changed during the show, not yet told
     Atom deleteWindow = 0;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+    KeySink keys = nullptr;
 };
 X11State x11;
 // Set by Xlib's I/O error handler on the main thread; the stall watch on
@@ -268,7 +268,7 @@ void openManagedWindow(Display* d, Window root) {
 // --- a server gone or stopped --------------------------------------------
 // Xlib calls this once it finds the connection broken, then its exit
 // handler, which would end the process. Neither ends anything here: the
-// show ends through the key queue, with its credits, and Xlib's calls on
+// show ends through the key sink, with its credits, and Xlib's calls on
 // the broken connection return at once from then on.
 int noteConnectionLost(Display*) {
     connectionLost.store(true);
@@ -315,13 +315,14 @@ void startStallWatchThread(Display* d) {
 bool x11ConnectionUsable() {
     if (!connectionLost.load()) XEventsQueued(x11.display, QueuedAfterFlush);
     if (connectionLost.load()) {
-        pushKeyEvent(KEY_CODE_ESC);
+        x11.keys(DISPLAY_KEY_ESCAPE);
         return false;
     }
     return true;
 }
 
-bool openX11Display(int32_t& width, int32_t& height, std::string& reason) {
+bool openX11Display(KeySink keys, int32_t& width, int32_t& height, std::string& reason) {
+    x11.keys = keys;
     // EGL may talk to the server from its own threads.
     XInitThreads();
     x11.display = XOpenDisplay(nullptr);
@@ -443,7 +444,7 @@ bool x11Resized(int32_t& width, int32_t& height) {
     return true;
 }
 
-// Feeds key presses and window closing into the key queue; a connection
+// Hands key presses and window closing to the key sink; a connection
 // found broken ends the show as escape does.
 bool processX11Events(std::string&) {
     while (XPending(x11.display) > 0) {
@@ -451,24 +452,24 @@ bool processX11Events(std::string&) {
         XNextEvent(x11.display, &event);
         switch (event.type) {
             case KeyPress:
-                pushKeyEvent(keyCodeFromX11(event.xkey.keycode));
+                x11.keys(keyCodeFromX11(event.xkey.keycode));
                 break;
             case ClientMessage:
                 if (static_cast<Atom>(event.xclient.data.l[0]) == x11.deleteWindow) {
-                    pushKeyEvent(KEY_CODE_ESC);
+                    x11.keys(DISPLAY_KEY_ESCAPE);
                 }
                 break;
             case ConfigureNotify:
                 noteConfigured(event.xconfigure);
                 break;
             case DestroyNotify:
-                if (event.xdestroywindow.window == x11.window) pushKeyEvent(KEY_CODE_ESC);
+                if (event.xdestroywindow.window == x11.window) x11.keys(DISPLAY_KEY_ESCAPE);
                 break;
             default:
                 break;
         }
     }
-    if (connectionLost.load()) pushKeyEvent(KEY_CODE_ESC);
+    if (connectionLost.load()) x11.keys(DISPLAY_KEY_ESCAPE);
     return true;
 }
 }  // namespace

@@ -123,7 +123,7 @@ protected:
         ASSERT_NE(observer, nullptr);
         int32_t width = 0;
         int32_t height = 0;
-        ASSERT_TRUE(openDisplay(width, height)) << displayFailureReason();
+        ASSERT_TRUE(openDisplay(pushKeyEvent, width, height)) << displayFailureReason();
         ASSERT_EQ(width, SCREEN_W);
         ASSERT_EQ(height, SCREEN_H);
         EXPECT_TRUE(displayIsDesktopWindow());

@@ -1,4 +1,4 @@
-// Key codes of Wayland key presses as the key queue carries them.
+// Key codes of Wayland key presses as the display hands them over.
 #pragma once
 #include <cstdint>
 
