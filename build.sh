@@ -20,7 +20,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 # the demo does not.
 BUILD_PACKAGES=(build-essential cmake pkg-config
   libegl-dev libgles-dev libx11-dev libxrandr-dev libdrm-dev libgbm-dev
-  libwayland-dev wayland-protocols libwayland-bin
+  libwayland-dev wayland-protocols libwayland-bin libxkbcommon-dev
   libgl1-mesa-dri libegl-mesa0
   portaudio19-dev libasound2-dev libstb-dev libvorbis-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev

@@ -8,9 +8,12 @@
 #include <unistd.h>
 #include <wayland-client.h>
 #include <wayland-egl.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "display/platform/display_backend.h"
@@ -29,6 +32,7 @@ constexpr int CONFIGURE_WAIT_MS = 5000;
 constexpr int SIZE_WAIT_MS = 2000;
 // Buffer scale came with wl_surface version 3.
 constexpr uint32_t SURFACE_SCALE_VERSION = 3;
+static_assert(KEYSYM_ESCAPE == XKB_KEY_Escape, "escape's keysym");
 
 struct WaylandState {
     wl_display* display = nullptr;
@@ -40,6 +44,9 @@ struct WaylandState {
     wl_buffer* placeholder = nullptr;
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
+    xkb_context* xkbContext = nullptr;
+    xkb_keymap* keymap = nullptr;     // the keyboard's, while it has one that compiles
+    xkb_state* keymapState = nullptr;  // of keymap: its modifiers and group
     wl_pointer* pointer = nullptr;
     wl_output* outputProxies[MAX_OUTPUTS] = {};
     WaylandOutput outputs[MAX_OUTPUTS] = {};
@@ -101,15 +108,64 @@ const wl_output_listener OUTPUT_LISTENER = {outputGeometry, outputMode, outputDo
                                             nullptr, nullptr};
 
 // --- keyboard and pointer -------------------------------------------------
-void keyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
-    close(fd);  // the key codes are read as evdev codes, without a keymap
+void dropKeymap() {
+    xkb_state_unref(wl.keymapState);
+    xkb_keymap_unref(wl.keymap);
+    wl.keymapState = nullptr;
+    wl.keymap = nullptr;
+}
+
+// A keymap that does not compile leaves the keys read as evdev codes; the
+// library's own messages would only repeat that on standard error.
+void ignoreXkbMessage(xkb_context*, xkb_log_level, const char*, va_list) {}
+
+// The compositor's keymap, text in shared memory. Each keyboard sends its
+// own, and sends it again when it changes.
+void keyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    dropKeymap();
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            if (wl.xkbContext == nullptr) {
+                // The keymap comes whole: no include paths, no names from the
+                // environment.
+                wl.xkbContext = xkb_context_new(static_cast<xkb_context_flags>(
+                    XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+                if (wl.xkbContext != nullptr) {
+                    xkb_context_set_log_fn(wl.xkbContext, ignoreXkbMessage);
+                }
+            }
+            if (wl.xkbContext != nullptr) {
+                // The text ends with a NUL within size.
+                const char* chars = static_cast<const char*>(text);
+                wl.keymap = xkb_keymap_new_from_buffer(wl.xkbContext, chars, strnlen(chars, size),
+                                                       XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                       XKB_KEYMAP_COMPILE_NO_FLAGS);
+            }
+            munmap(text, size);
+        }
+        if (wl.keymap != nullptr) wl.keymapState = xkb_state_new(wl.keymap);
+    }
+    close(fd);
 }
 void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
 void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 void keyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) wl.keys(keyCodeFromWayland(key));
+    if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+    if (wl.keymapState == nullptr) {
+        wl.keys(keyCodeFromWayland(key));
+        return;
+    }
+    // The keymap numbers keys as X does: the evdev code plus 8.
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(wl.keymapState, key + 8);
+    wl.keys(keyCodeFromWaylandKeysym(keysym, key));
 }
-void keyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void keyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
+                       uint32_t locked, uint32_t group) {
+    if (wl.keymapState != nullptr) {
+        xkb_state_update_mask(wl.keymapState, depressed, latched, locked, 0, 0, group);
+    }
+}
 void keyboardRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
 const wl_keyboard_listener KEYBOARD_LISTENER = {keyboardKeymap,    keyboardEnter,
@@ -132,10 +188,22 @@ const wl_pointer_listener POINTER_LISTENER = {
     pointerEnter, pointerLeave, pointerMotion, pointerButton, pointerAxis,
     nullptr,      nullptr,      nullptr,       nullptr,       nullptr};
 
+// A seat's keyboard comes and goes (unplugged, a virtual or remote one
+// ending): the keyboard is given up when the seat loses it and asked for
+// again whenever the seat has one, since the old one gets no more keys.
 void seatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && wl.keyboard == nullptr) {
+    const bool seatHasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    if (seatHasKeyboard && wl.keyboard == nullptr) {
         wl.keyboard = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(wl.keyboard, &KEYBOARD_LISTENER, nullptr);
+    } else if (!seatHasKeyboard && wl.keyboard != nullptr) {
+        if (wl_keyboard_get_version(wl.keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+            wl_keyboard_release(wl.keyboard);
+        } else {
+            wl_keyboard_destroy(wl.keyboard);
+        }
+        wl.keyboard = nullptr;
+        dropKeymap();
     }
     if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && wl.pointer == nullptr) {
         wl.pointer = wl_seat_get_pointer(seat);
@@ -232,6 +300,8 @@ const wl_registry_listener REGISTRY_LISTENER = {registryGlobal, registryGlobalRe
 // end starts from nothing.
 void closeWayland() {
     if (wl.display != nullptr) wl_display_disconnect(wl.display);
+    dropKeymap();
+    xkb_context_unref(wl.xkbContext);
     wl = WaylandState{};
 }
 

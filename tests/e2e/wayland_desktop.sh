@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The real demo started from a Wayland desktop session (sway, headless) on
 # its native back end: the console lines with the output's size and class, a
-# picture over the whole output, frames that go on while the window is
-# hidden, an idle inhibitor on the window, and escape typed into the session
-# ending the show at once. Then
-# with two outputs of different sizes, one of them scaled: the picture on the
-# one it opened on, at that output's size in pixels, and the compositor's
-# close request ending it. Each run lasts seconds, not the whole show.
+# picture over the whole output, another key that does not end the show,
+# frames that go on while the window is hidden, an idle inhibitor on the
+# window, and escape typed into the session, on a keyboard the seat has
+# gained again, ending the show at once. Then with two outputs of different
+# sizes, one of them scaled: the picture on the one it opened on, at that
+# output's size in pixels, and the compositor's close request ending it.
+# Each run lasts seconds, not the whole show.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/sway.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
@@ -32,13 +33,22 @@ def walk(node):
 walk(json.load(sys.stdin))'
 }
 
-# --- one output: size, class, picture, hidden window, escape --------------
+# --- one output: size, class, picture, another key, hidden window, escape -
 # With an activation token the compositor does not know: it is ignored.
 desktop_start 1280x720
 launch_demo one-output XDG_ACTIVATION_TOKEN=not-a-token-of-this-session
 sleep 1.5
 check_on_output "one output" cathode-requiem HEADLESS-1 1280 720
 [ "$(window_inhibits_idle)" = yes ] || fail "one output: no idle inhibitor on the window"
+
+# Another key first, on code 1 of wtype's keymap: only the keymap tells it
+# from escape. Its keyboard leaves the seat with it; the escape below comes
+# on the next one, which the window must take again.
+sway_key a
+sleep 1
+[ ! -f "$DEMO_DIR/status" ] || fail "one output: a key other than escape ended the show"
+keyboards=$(sway_keyboard_count)
+[ "$keyboards" = 0 ] || fail "one output: the seat kept $keyboards keyboard(s) after wtype ended"
 
 # An empty workspace in front hides the window: no frame callbacks come; then escape.
 hide_then_escape "one output" 1280 720 "16:9"

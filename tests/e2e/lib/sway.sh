@@ -8,6 +8,7 @@
 #   sway_launch DIR CMD...               # CMD started inside the session (see below)
 #   sway_wait_line DIR TEXT [SECONDS]    # until CMD printed the line TEXT
 #   sway_key Escape                      # a key typed into the focused window
+#   sway_keyboard_count                  # keyboards the seat has now
 #   sway_screenshot FILE [OUTPUT]        # the output (default: all of them) as PNG
 #   sway_run swaymsg workspace 2         # any command as the session's user
 #   sway_stop
@@ -205,7 +206,16 @@ sway_kill_program() {
 
 # The headless seat has no keyboard until wtype makes its virtual one: the
 # pause lets the focused client take the new keyboard before the key comes.
+# The keyboard goes when wtype ends, so each key comes on a keyboard the seat
+# gains anew, with wtype's own keymap: the first key it types sits on code 1
+# (escape's evdev code), whatever its name.
 sway_key() { sway_run wtype -s 300 -k "$1"; }
+
+sway_keyboard_count() {
+    sway_run swaymsg -r -t get_inputs 2>/dev/null | python3 -c '
+import json, sys
+print(sum(1 for i in json.load(sys.stdin) if i.get("type") == "keyboard"))' 2>/dev/null || echo 0
+}
 
 sway_screenshot() { # FILE [OUTPUT]
     local shot=$SWAY_DIR/home/shot.$$.png
