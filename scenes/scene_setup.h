@@ -1,4 +1,5 @@
-// One-time set-up of each scene: ramps, textures, fill modes, object spins.
+// Scene set-up: which scenes have run their one-time block, the current
+// kind and the scene object; each scene's own set-up is in its file.
 #pragma once
 #include <cstdint>
 
@@ -20,12 +21,3 @@ void setupScene(uint32_t scene, int32_t kind, int32_t force);
 
 // No scene set up yet, kind 0, no scene object: the state before the show.
 void resetSceneSetup();
-
-// The rows of the scene table: entry settings and one-time blocks.
-void enterScene8();
-void enterScene9();
-void setUpScene3();
-void setUpScene4();
-void setUpScene5();
-void setUpScene8();
-void setUpScene9();
