@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "base/screen_config.h"
 #include "engine3d/render_scratch.h"
 #include "raster/raster.h"
 
@@ -120,7 +119,7 @@ inline uint16_t blockPixel(int32_t j, int32_t i, const BlobGridPoint& p00, const
 
 // Casts the rays of the frame's raster; false when the grid has no room for it.
 bool castFrameRays(const Matrix4& M, int32_t phase, uint8_t tunnel) {
-    const int32_t width = screenConfig.rasterWidth, height = screenConfig.rasterHeight;
+    const int32_t width = rasterWidth(), height = rasterHeight();
     const int32_t columns = width / 8 + 1;
     if (columns > BLOB_GRID_MAX_COLUMNS || 2 * (height / 16) + 1 > BLOB_GRID_MAX_ROWS) return false;
     castRays(M, phase, tunnel != 0, width, height, columns);
@@ -129,12 +128,12 @@ bool castFrameRays(const Matrix4& M, int32_t phase, uint8_t tunnel) {
 
 }  // namespace
 
-int32_t blobFieldRows() { return 8 * (screenConfig.rasterHeight / 8 - 4); }
+int32_t blobFieldRows() { return 8 * (rasterHeight() / 8 - 4); }
 
 void drawBlobField(Matrix4 M, const uint8_t* texture, const uint16_t* shade, int32_t phase,
                    int32_t firstRow, uint8_t tunnel) {
     if (!castFrameRays(M, phase, tunnel)) return;
-    const int32_t width = screenConfig.rasterWidth, height = screenConfig.rasterHeight;
+    const int32_t width = rasterWidth(), height = rasterHeight();
     const int32_t columns = width / 8 + 1;
     uint16_t* const frame = renderContext.frameBuffer;
     const uint16_t* const fullShade = shade + (FULL_LEVEL << 8);
@@ -158,7 +157,7 @@ void drawBlobFieldOnGrid(Matrix4 M, const uint8_t* texture, const uint16_t* shad
                          int32_t firstRow, uint8_t tunnel, int32_t rowStep, int32_t columnStep) {
     if (rowStep <= 0 || columnStep <= 0) return;
     if (!castFrameRays(M, phase, tunnel)) return;
-    const int32_t width = screenConfig.rasterWidth;
+    const int32_t width = rasterWidth();
     const int32_t columns = width / 8 + 1;
     const int32_t bandRows = blobFieldRows();
     uint16_t* const frame = renderContext.frameBuffer;

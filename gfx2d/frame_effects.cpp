@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "base/screen_config.h"
 #include "gfx2d/colour_ramps.h"
 #include "raster/raster.h"
 
@@ -201,13 +200,13 @@ void halveFrame() {
     for (; i < count; ++i) p[i] = half(p[i]);
 }
 
-int32_t sampleGridRowStep() { return screenConfig.rasterHeight / MOSAIC_ROWS; }
+int32_t sampleGridRowStep() { return rasterHeight() / MOSAIC_ROWS; }
 
-int32_t sampleGridColumnStep() { return screenConfig.rasterWidth / MOSAIC_COLUMNS; }
+int32_t sampleGridColumnStep() { return rasterWidth() / MOSAIC_COLUMNS; }
 
 void sampleFrameGrid(uint16_t* out) {
     const uint16_t* frame = renderContext.frameBuffer;
-    const int32_t rowStep = sampleGridRowStep() * screenConfig.rasterWidth;
+    const int32_t rowStep = sampleGridRowStep() * rasterWidth();
     const int32_t columnStep = sampleGridColumnStep();
     for (int32_t r = 0; r < MOSAIC_ROWS; ++r) {
         for (int32_t k = 0; k < MOSAIC_COLUMNS; ++k) {
@@ -243,8 +242,8 @@ MosaicLayout mosaicLayout(int32_t w, int32_t h) {
 }  // namespace
 
 void drawMosaic(const uint16_t* grid, uint16_t colour) {
-    const int32_t w = screenConfig.rasterWidth;
-    const int32_t h = screenConfig.rasterHeight;
+    const int32_t w = rasterWidth();
+    const int32_t h = rasterHeight();
     if (w <= 0 || h <= 0) return;
     const MosaicLayout layout = mosaicLayout(w, h);
     const int32_t bw = layout.bw, bh = layout.bh, tm = layout.tm, side = layout.side;
@@ -289,8 +288,8 @@ void drawMosaic(const uint16_t* grid, uint16_t colour) {
 // drawMosaic writes 2 tm + 18 bh rows: the margins as whole rows, the block
 // rows as rowPixels pixels from their first, which may fall short of the width.
 bool mosaicCoversRows(int32_t first, int32_t last) {
-    const int32_t w = screenConfig.rasterWidth;
-    const int32_t h = screenConfig.rasterHeight;
+    const int32_t w = rasterWidth();
+    const int32_t h = rasterHeight();
     if (w <= 0 || h <= 0) return false;
     const MosaicLayout layout = mosaicLayout(w, h);
     const int32_t blockRowsEnd = layout.tm + MOSAIC_ROWS * layout.bh;

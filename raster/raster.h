@@ -53,6 +53,11 @@ struct RenderContext {
 
 extern RenderContext renderContext;
 
+// The raster's size as initRenderContext set it: what every full-frame
+// drawing reads.
+inline int32_t rasterWidth() { return renderContext.maxX + 1; }
+inline int32_t rasterHeight() { return renderContext.maxY + 1; }
+
 // Sets sizes, stride, clip rectangle and depth range; writes rasterWidth,
 // rasterHeight and focalLength of ScreenConfig.
 void initRenderContext(int32_t width, int32_t height);

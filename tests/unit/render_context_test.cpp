@@ -26,6 +26,8 @@ TEST(RenderContextInit, SetsSizesClipDepthAndScreenFields) {
     EXPECT_EQ(rc.maxX, 399);
     EXPECT_EQ(rc.maxY, 226);
     EXPECT_EQ(rc.stride, 400);
+    EXPECT_EQ(rasterWidth(), 400);
+    EXPECT_EQ(rasterHeight(), 227);
     EXPECT_EQ(getClipXMin(), 0);
     EXPECT_EQ(getClipYMin(), 0);
     EXPECT_EQ(getClipXMax(), 399);
