@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx2d/colour_ramps.h"
+#include "gfx2d/pixel_block.h"
 #include "raster/raster.h"
 
 namespace {
