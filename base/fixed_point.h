@@ -18,8 +18,23 @@ using Edge24_8 = int32_t;
 using Gradient16_16 = int32_t;
 using Grid8_8 = int32_t;
 using AngleAccumulator = int32_t;
+using F8 = int32_t;
+using F24 = int32_t;
 
 constexpr int32_t ANGLE_ACCUMULATOR_SHIFT = 6;
+constexpr F8 F8_ONE = 256;
+constexpr F24 F24_ONE = 1 << 24;
+
+// a times the F8 factor f, in a's format: the 32-bit product, then one
+// arithmetic shift (a product beyond 32 bits wraps first).
+inline int32_t mulF8(int32_t a, F8 f) { return (a * f) >> 8; }
+
+// a times the F24 factor f, in a's format: the 64-bit product, one
+// arithmetic shift, then its low 32 bits.
+inline int32_t mulF24(int32_t a, F24 f) {
+    const int64_t product = static_cast<int64_t>(a) * f;
+    return static_cast<int32_t>(static_cast<uint32_t>(product >> 24));
+}
 
 // Pixel coordinate to the edge position at the pixel centre.
 inline Edge24_8 toEdge(int32_t pixel) { return pixel * 256 + 128; }

@@ -6,10 +6,10 @@
 namespace {
 
 // The table sinCos reads from; set once by initCosineTable.
-const int32_t* currentCosineTable = nullptr;
+const F24* currentCosineTable = nullptr;
 
 // cos(2 pi / 1024) in F24, rounded.
-constexpr int32_t COS_STEP = 16776900;
+constexpr F24 COS_STEP = 16776900;
 
 int32_t clampToSignedByte(int32_t c) {
     if (c < -128) return -128;
@@ -31,26 +31,24 @@ int32_t isqrt(int32_t n) {
     return r;
 }
 
-void fillCosineTable(int32_t* t) {
-    t[0] = 16777216;
+void fillCosineTable(F24* t) {
+    t[0] = F24_ONE;
     t[1] = COS_STEP;
     for (int i = 2; i < COSINE_TABLE_SIZE; ++i) {
-        // 64-bit product, arithmetic shift, then its low 32 bits; the
+        // cos((i - 1) step) times 2 cos(step), less cos((i - 2) step); the
         // subtraction wraps at 32 bits. The drift from the true cosine is part
         // of the table.
-        int64_t product = static_cast<int64_t>(t[i - 1]) * COS_STEP;
-        int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(product >> 23));
-        t[i] = scaled - t[i - 2];
+        t[i] = mulF24(t[i - 1], 2 * COS_STEP) - t[i - 2];
     }
 }
 
-void initCosineTable(int32_t* table) {
+void initCosineTable(F24* table) {
     fillCosineTable(table);
     currentCosineTable = table;
 }
 
-void sinCos(int32_t angle, int32_t* cosOut, int32_t* sinOut) {
-    const int32_t* t = currentCosineTable;
+void sinCos(int32_t angle, F24* cosOut, F24* sinOut) {
+    const F24* t = currentCosineTable;
     int32_t i = angle & 255;
     int32_t q = (angle >> 8) & 3;
     int32_t j = 256 - i;
@@ -64,11 +62,9 @@ void sinCos(int32_t angle, int32_t* cosOut, int32_t* sinOut) {
 
 Vec3i vecAdd(Vec3i a, Vec3i b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-Vec3i vecScale(Vec3i v, int32_t k) { return {(k * v.x) >> 8, (k * v.y) >> 8, (k * v.z) >> 8}; }
+Vec3i vecScale(Vec3i v, F8 k) { return {mulF8(v.x, k), mulF8(v.y, k), mulF8(v.z, k)}; }
 
-int32_t vecDot(Vec3i a, Vec3i b) {
-    return ((a.x * b.x) >> 8) + ((a.y * b.y) >> 8) + ((a.z * b.z) >> 8);
-}
+int32_t vecDot(Vec3i a, Vec3i b) { return mulF8(a.x, b.x) + mulF8(a.y, b.y) + mulF8(a.z, b.z); }
 
 int32_t vecLength(Vec3i v) { return isqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -87,7 +83,7 @@ void vecNormalize(Vec3i* v) {
 
 Matrix4 matIdentity() {
     Matrix4 m{};
-    m.at(0, 0) = m.at(1, 1) = m.at(2, 2) = m.at(3, 3) = 256;
+    m.at(0, 0) = m.at(1, 1) = m.at(2, 2) = m.at(3, 3) = F8_ONE;
     return m;
 }
 
@@ -103,16 +99,17 @@ Matrix4 matFromAngles(int32_t a, int32_t b, int32_t c) {
     cc >>= 16; sc >>= 16;
 
     Matrix4 m{};
-    m.at(0, 0) = (cc * ca + ((sc * sa) >> 8) * sb) >> 8;
-    m.at(0, 1) = (-ca * sc + ((sa * sb) >> 8) * cc) >> 8;
-    m.at(0, 2) = (sa * cb) >> 8;
-    m.at(1, 0) = (sc * cb) >> 8;
-    m.at(1, 1) = (cc * cb) >> 8;
+    // The sums of two products take one shift after the sum.
+    m.at(0, 0) = (cc * ca + mulF8(sc, sa) * sb) >> 8;
+    m.at(0, 1) = (-ca * sc + mulF8(sa, sb) * cc) >> 8;
+    m.at(0, 2) = mulF8(sa, cb);
+    m.at(1, 0) = mulF8(sc, cb);
+    m.at(1, 1) = mulF8(cc, cb);
     m.at(1, 2) = -sb;
-    m.at(2, 0) = (-cc * sa + ((sb * ca) >> 8) * sc) >> 8;
-    m.at(2, 1) = (((cc * ca) >> 8) * sb + sc * sa) >> 8;
-    m.at(2, 2) = (ca * cb) >> 8;
-    m.at(3, 3) = 256;
+    m.at(2, 0) = (-cc * sa + mulF8(sb, ca) * sc) >> 8;
+    m.at(2, 1) = (mulF8(cc, ca) * sb + sc * sa) >> 8;
+    m.at(2, 2) = mulF8(ca, cb);
+    m.at(3, 3) = F8_ONE;
     return m;
 }
 
@@ -142,16 +139,16 @@ Matrix4 quatToMatrix(const Quat& q) {
     Matrix4 m{};
     // Products of two F8 components are F16; >> 7 is the factor 2 of the
     // rotation formula and the reduction to F8 in one shift.
-    m.at(0, 0) = 256 - ((y * y + z * z) >> 7);
+    m.at(0, 0) = F8_ONE - ((y * y + z * z) >> 7);
     m.at(0, 1) = (x * y - w * z) >> 7;
     m.at(0, 2) = (x * z + w * y) >> 7;
     m.at(1, 0) = (x * y + w * z) >> 7;
-    m.at(1, 1) = 256 - ((x * x + z * z) >> 7);
+    m.at(1, 1) = F8_ONE - ((x * x + z * z) >> 7);
     m.at(1, 2) = (y * z - w * x) >> 7;
     m.at(2, 0) = (x * z - w * y) >> 7;
     m.at(2, 1) = (y * z + w * x) >> 7;
-    m.at(2, 2) = 256 - ((x * x + y * y) >> 7);
-    m.at(3, 3) = 256;
+    m.at(2, 2) = F8_ONE - ((x * x + y * y) >> 7);
+    m.at(3, 3) = F8_ONE;
     return m;
 }
 

@@ -13,14 +13,14 @@ struct Vec3i {
 // Row-major 4 x 4 matrix in F8: element (r, c) is m[4 * r + c]. Points are
 // turned by the upper-left 3 x 3 block only.
 struct Matrix4 {
-    int32_t m[16];
-    int32_t& at(int r, int c) { return m[4 * r + c]; }
-    int32_t at(int r, int c) const { return m[4 * r + c]; }
+    F8 m[16];
+    F8& at(int r, int c) { return m[4 * r + c]; }
+    F8 at(int r, int c) const { return m[4 * r + c]; }
 };
 
 // Quaternion in F8; a unit quaternion has length 256.
 struct Quat {
-    int32_t w, x, y, z;
+    F8 w, x, y, z;
 };
 
 constexpr int COSINE_TABLE_SIZE = 1024;
@@ -29,14 +29,14 @@ constexpr int COSINE_TABLE_SIZE = 1024;
 int32_t isqrt(int32_t n);
 
 // The F24 cosine recurrence (not a floating-point cosine).
-void fillCosineTable(int32_t* table);
+void fillCosineTable(F24* table);
 // fillCosineTable, then makes the table the current one.
-void initCosineTable(int32_t* table);
+void initCosineTable(F24* table);
 // Cosine and sine of angle (F24) from the current table.
-void sinCos(int32_t angle, int32_t* cosOut, int32_t* sinOut);
+void sinCos(int32_t angle, F24* cosOut, F24* sinOut);
 
 Vec3i vecAdd(Vec3i a, Vec3i b);
-Vec3i vecScale(Vec3i v, int32_t k);  // (k*x >> 8, k*y >> 8, k*z >> 8)
+Vec3i vecScale(Vec3i v, F8 k);       // (k*x >> 8, k*y >> 8, k*z >> 8)
 int32_t vecDot(Vec3i a, Vec3i b);    // sum of the products, each >> 8
 int32_t vecLength(Vec3i v);
 void vecNormalize(Vec3i* v);         // to length 128, clamped to -128..127

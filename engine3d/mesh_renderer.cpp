@@ -57,7 +57,7 @@ void projectMeshVertices(const Mesh* mesh, const Matrix4* matrices, int32_t cent
 }
 
 int32_t faceLight(Vec3i n) {
-    const int32_t z = vecDot(n, Vec3i{0, 0, 256});
+    const int32_t z = vecDot(n, Vec3i{0, 0, F8_ONE});
     return z <= 0 ? 0 : z >> 3;
 }
 
