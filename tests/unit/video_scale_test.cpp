@@ -11,6 +11,7 @@ TEST(VideoScale, PictureKeepsItsShapeCentredBetweenBars) {
         {1920, 1080, {0, 0, 1920, 1080}},
         {640, 480, {0, 60, 640, 360}},       // 4:3: bars above and below
         {3840, 1600, {498, 0, 2844, 1600}},  // wider: bars left and right
+        {2000, 1000, {111, 0, 1778, 1000}},  // 1777.8 columns round up, not down
         {400, 226, {0, 0, 400, 225}},        // the odd row left over goes below
     };
     for (const Case& c : cases) {
