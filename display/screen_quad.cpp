@@ -34,7 +34,78 @@ ScreenQuad screenQuad(int32_t screenWidth, int32_t screenHeight, int32_t areaWid
     const int16_t t = static_cast<int16_t>(top);
     const float s = PICTURE_TEXTURE_S;
     const float tt = PICTURE_TEXTURE_T;
-    return ScreenQuad{{w, h, w, t, l, t, l, h}, {s, tt, s, 0.0f, 0.0f, 0.0f, 0.0f, tt}};
+    return ScreenQuad{{w, h, w, t, l, t, l, h}, {s, tt, s, 0.0f, 0.0f, 0.0f, 0.0f, tt}, areaWidth,
+                      areaHeight};
+}
+
+ScreenRotation rotationFromDegrees(int32_t degrees) {
+    if (degrees % 90 != 0) return ScreenRotation::None;
+    switch (((degrees / 90) % 4 + 4) % 4) {
+        case 1: return ScreenRotation::Quarter;
+        case 2: return ScreenRotation::Half;
+        case 3: return ScreenRotation::ThreeQuarters;
+        default: return ScreenRotation::None;
+    }
+}
+
+int32_t rotationDegrees(ScreenRotation rotation) { return 90 * static_cast<int32_t>(rotation); }
+
+namespace {
+bool sideways(ScreenRotation r) {
+    return r == ScreenRotation::Quarter || r == ScreenRotation::ThreeQuarters;
+}
+}  // namespace
+
+void turnedSize(ScreenRotation rotation, int32_t& width, int32_t& height) {
+    if (!sideways(rotation)) return;
+    const int32_t w = width;
+    width = height;
+    height = w;
+}
+
+// In GL's window space (y up), a quarter turn counter-clockwise takes the
+// upright point (x, y) to (H - y, x), a half turn to (W - x, H - y), three
+// quarters to (y, W - x), for an upright space of W x H.
+ViewportRect turnViewport(const ViewportRect& v, int32_t uprightWidth, int32_t uprightHeight,
+                          ScreenRotation rotation) {
+    switch (rotation) {
+        case ScreenRotation::Quarter:
+            return ViewportRect{uprightHeight - v.y - v.height, v.x, v.height, v.width};
+        case ScreenRotation::Half:
+            return ViewportRect{uprightWidth - v.x - v.width, uprightHeight - v.y - v.height, v.width,
+                                v.height};
+        case ScreenRotation::ThreeQuarters:
+            return ViewportRect{v.y, uprightWidth - v.x - v.width, v.height, v.width};
+        case ScreenRotation::None: break;
+    }
+    return v;
+}
+
+// The same turns in the orthographic space (y down) of W x H: (x, y) goes to
+// (y, W - x), (W - x, H - y) and (H - y, x) in turned spaces of H x W,
+// W x H and H x W.
+ScreenQuad turnQuad(const ScreenQuad& upright, ScreenRotation rotation) {
+    ScreenQuad q = upright;
+    const int32_t w = upright.orthoWidth;
+    const int32_t h = upright.orthoHeight;
+    for (int i = 0; i < 8; i += 2) {
+        const int32_t x = upright.vertices[i];
+        const int32_t y = upright.vertices[i + 1];
+        int32_t tx = x, ty = y;
+        switch (rotation) {
+            case ScreenRotation::Quarter: tx = y; ty = w - x; break;
+            case ScreenRotation::Half: tx = w - x; ty = h - y; break;
+            case ScreenRotation::ThreeQuarters: tx = h - y; ty = x; break;
+            case ScreenRotation::None: break;
+        }
+        q.vertices[i] = static_cast<int16_t>(tx);
+        q.vertices[i + 1] = static_cast<int16_t>(ty);
+    }
+    if (sideways(rotation)) {
+        q.orthoWidth = h;
+        q.orthoHeight = w;
+    }
+    return q;
 }
 
 FrustumBounds perspectiveBounds(float fovyDegrees, float aspect, float zNear) {

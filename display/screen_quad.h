@@ -24,10 +24,12 @@ ViewportRect screenViewport(int32_t screenWidth, int32_t screenHeight, int32_t a
                             int32_t areaHeight, AreaPlacement placement);
 
 // Four corners, numbered 0..3 as (area w, area h), (area w, top),
-// (left, top), (left, area h), in the orthographic space of begin2D.
+// (left, top), (left, area h), in an orthographic space of orthoWidth x
+// orthoHeight with y down (the area's size, or its turned size).
 struct ScreenQuad {
     int16_t vertices[8];
     float texCoords[8];
+    int32_t orthoWidth, orthoHeight;
 };
 
 // The 400 x 225 texels at the top left of the 512 x 512 image.
@@ -36,6 +38,30 @@ constexpr float PICTURE_TEXTURE_T = 0.439453125f;  // 225 / 512
 
 ScreenQuad screenQuad(int32_t screenWidth, int32_t screenHeight, int32_t areaWidth,
                       int32_t areaHeight, AreaPlacement placement);
+
+// How the picture is turned on a screen mounted on its side or upside down,
+// counter-clockwise as the kernel counts it: a quarter turn puts the
+// picture's top along the screen's left edge.
+enum class ScreenRotation : uint8_t { None, Quarter, Half, ThreeQuarters };
+
+// A turn by a multiple of 90 degrees (negative or past 360 included); other
+// angles give None.
+ScreenRotation rotationFromDegrees(int32_t degrees);
+int32_t rotationDegrees(ScreenRotation rotation);
+
+// The size of the upright picture space on a screen of width x height
+// pixels: swapped by a quarter or three-quarter turn.
+void turnedSize(ScreenRotation rotation, int32_t& width, int32_t& height);
+
+// A viewport placed in an upright space of uprightWidth x uprightHeight
+// (origin bottom left), moved onto the screen: unchanged without a turn.
+ViewportRect turnViewport(const ViewportRect& upright, int32_t uprightWidth, int32_t uprightHeight,
+                          ScreenRotation rotation);
+
+// The quad of the upright picture with its corners moved so that, drawn in
+// the turned orthographic space into the turned viewport, the picture shows
+// turned; each corner keeps its texture coordinates.
+ScreenQuad turnQuad(const ScreenQuad& upright, ScreenRotation rotation);
 
 struct FrustumBounds {
     float left, right, bottom, top;

@@ -15,6 +15,7 @@ const DisplayBackend* const BACKENDS[] = {&WAYLAND_DISPLAY_BACKEND, &X11_DISPLAY
 
 struct DisplayState {
     const DisplayBackend* backend = nullptr;
+    int32_t width = 0, height = 0;  // as openDisplay gave them
     EglContext egl;
     PresentLayout layout{};
     GLuint texture = 0;
@@ -52,6 +53,8 @@ bool openDisplay(KeySink keys, int32_t& width, int32_t& height) {
     for (const DisplayBackend* backend : BACKENDS) {
         if (backend->open(keys, width, height, reason)) {
             display.backend = backend;
+            display.width = width;
+            display.height = height;
             return true;
         }
     }
@@ -65,9 +68,13 @@ bool displayIsDesktopWindow() {
 bool setupDisplay(const PresentLayout& layout) {
     if (display.backend == nullptr) return fail("no display is open");
     display.layout = layout;
+    display.layout.rotation =
+        display.backend->rotation != nullptr ? display.backend->rotation() : ScreenRotation::None;
+    display.layout.displayWidth = display.width;
+    display.layout.displayHeight = display.height;
     std::string reason;
     if (!createEglContext(*display.backend, display.egl, reason)) return fail(reason);
-    setUpGlState(layout);
+    setUpGlState(display.layout);
     // The first swap also sets the display mode on a console screen.
     if (!swapBuffers()) return false;
 

@@ -16,11 +16,17 @@ struct PresentLayout {
     AreaPlacement placement;            // how the area sits in the rectangle
     int32_t pictureWidth;               // words of each buffer row shown
     int32_t visibleRows;                // buffer rows shown
+    // Filled by setupDisplay from the open back end: how the picture is
+    // turned on the screen, and the display's size as openDisplay gave it
+    // (upright, that is already turned).
+    ScreenRotation rotation = ScreenRotation::None;
+    int32_t displayWidth = 0, displayHeight = 0;
 };
 
 // Opens the first display back end that works and gives the display's size
-// in pixels; false (see displayFailureReason) when none does. The keys
-// pressed in a window, and its closing, go to keys from then on.
+// in pixels, as the picture stands on it (a screen mounted on its side gives
+// its turned size); false (see displayFailureReason) when none does. The
+// keys pressed in a window, and its closing, go to keys from then on.
 bool openDisplay(KeySink keys, int32_t& width, int32_t& height);
 // True when the opened display is a window on a desktop: its own key
 // events carry escape, and the desktop's keyboards are the desktop's.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/key_sink.h"
+#include "display/screen_quad.h"
 
 struct DisplayBackend {
     // Connects and gives the full-screen size; false with a one-line reason.
@@ -36,6 +37,8 @@ struct DisplayBackend {
     // pixels: the frames after it are drawn at that size. nullptr where the
     // size never changes.
     bool (*resized)(int32_t& width, int32_t& height);
+    // How the picture must be turned on the opened screen; nullptr: never.
+    ScreenRotation (*rotation)() = nullptr;
 };
 
 extern const DisplayBackend WAYLAND_DISPLAY_BACKEND;

@@ -25,12 +25,12 @@ void setPerspective(float fovy, float aspect, float zNear, float zFar) {
     setFrustum(b.left, b.right, b.bottom, b.top, zNear, zFar);
 }
 
-// Orthographic projection of the picture area (y down) and back.
-void begin2D(const PresentLayout& layout) {
+// Orthographic projection of the quad's space (y down) and back.
+void begin2D(const ScreenQuad& quad) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrthof(0.0f, static_cast<float>(layout.areaWidth), static_cast<float>(layout.areaHeight),
+    glOrthof(0.0f, static_cast<float>(quad.orthoWidth), static_cast<float>(quad.orthoHeight),
              0.0f, 0.0f, 0.9f);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -46,9 +46,10 @@ void end2D() {
 }  // namespace
 
 void setUpGlState(const PresentLayout& layout) {
-    const ViewportRect v =
+    const ViewportRect v = turnViewport(
         screenViewport(layout.screenWidth, layout.screenHeight, layout.areaWidth, layout.areaHeight,
-                       layout.placement);
+                       layout.placement),
+        layout.displayWidth, layout.displayHeight, layout.rotation);
     glViewport(v.x, v.y, v.width, v.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -90,8 +91,9 @@ void uploadScreenTexture(GLuint texture, int32_t size, const uint8_t* image) {
 void drawScreenQuad(const PresentLayout& layout, GLuint texture, float alpha) {
     QuadArrays& q = quadArrays;
     const ScreenQuad quad =
-        screenQuad(layout.screenWidth, layout.screenHeight, layout.areaWidth, layout.areaHeight,
-                   layout.placement);
+        turnQuad(screenQuad(layout.screenWidth, layout.screenHeight, layout.areaWidth,
+                            layout.areaHeight, layout.placement),
+                 layout.rotation);
     for (int i = 0; i < 8; ++i) {
         q.vertices[i] = quad.vertices[i];
         q.texCoords[i] = quad.texCoords[i];
@@ -105,7 +107,7 @@ void drawScreenQuad(const PresentLayout& layout, GLuint texture, float alpha) {
 
     glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_TEXTURE_2D);
-    begin2D(layout);
+    begin2D(quad);
     glBindTexture(GL_TEXTURE_2D, texture);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_SHORT, 0, q.vertices);

@@ -64,3 +64,104 @@ TEST(ScreenQuad, PerspectiveBoundsOfTheSceneProjection) {
     EXPECT_FLOAT_EQ(b.left, -top * aspect);
     EXPECT_NEAR(b.top, 0.028675f, 1e-6);
 }
+
+namespace {
+struct WindowPoint {
+    double x, y;  // GL window space, y up
+};
+
+// Where corner i of the quad lands: orthographic space (y down) to the
+// viewport, as glOrtho(0, w, h, 0) and glViewport place it.
+WindowPoint cornerOnWindow(const ScreenQuad& q, const ViewportRect& v, int i) {
+    const double nx = q.vertices[2 * i] / static_cast<double>(q.orthoWidth);
+    const double ny = 1.0 - q.vertices[2 * i + 1] / static_cast<double>(q.orthoHeight);
+    return WindowPoint{v.x + nx * v.width, v.y + ny * v.height};
+}
+
+// A point of the upright window of W x H as it lies on the screen the
+// picture is turned onto, counted from that screen's corners: a quarter turn
+// counter-clockwise brings the upright top left corner to the screen's bottom
+// left.
+WindowPoint turnPoint(WindowPoint p, int32_t w, int32_t h, ScreenRotation r) {
+    switch (r) {
+        case ScreenRotation::Quarter: return {h - p.y, p.x};
+        case ScreenRotation::Half: return {w - p.x, h - p.y};
+        case ScreenRotation::ThreeQuarters: return {p.y, w - p.x};
+        case ScreenRotation::None: break;
+    }
+    return p;
+}
+}  // namespace
+
+TEST(ScreenQuad, TurnedPictureLandsWhereTheTurnedScreenShowsTheUprightOne) {
+    struct Case {
+        int32_t uprightWidth, uprightHeight;  // the display as the layout sees it
+        int32_t screenWidth, screenHeight, areaWidth, areaHeight;
+        AreaPlacement placement;
+    };
+    // The 720 x 1280 panel turned to 1280 x 720, a 1024 x 768 screen turned
+    // to portrait (a band across it), a 4:3 table size with offsets.
+    const Case cases[] = {{1280, 720, 1280, 720, 1280, 720, OFFSETS},
+                          {768, 1024, 768, 1024, 768, 432, OFFSETS},
+                          {800, 600, 800, 600, 800, 450, OFFSETS},
+                          {2560, 1080, 2560, 1080, 1920, 1080, CENTRED}};
+    const ScreenRotation turns[] = {ScreenRotation::None, ScreenRotation::Quarter,
+                                    ScreenRotation::Half, ScreenRotation::ThreeQuarters};
+    for (const Case& c : cases) {
+        const ViewportRect v =
+            screenViewport(c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight, c.placement);
+        const ScreenQuad q =
+            screenQuad(c.screenWidth, c.screenHeight, c.areaWidth, c.areaHeight, c.placement);
+        for (ScreenRotation r : turns) {
+            const ViewportRect tv = turnViewport(v, c.uprightWidth, c.uprightHeight, r);
+            const ScreenQuad tq = turnQuad(q, r);
+            for (int i = 0; i < 4; ++i) {
+                const WindowPoint want =
+                    turnPoint(cornerOnWindow(q, v, i), c.uprightWidth, c.uprightHeight, r);
+                const WindowPoint got = cornerOnWindow(tq, tv, i);
+                EXPECT_NEAR(got.x, want.x, 1e-9) << c.uprightWidth << " turn " << rotationDegrees(r) << " #" << i;
+                EXPECT_NEAR(got.y, want.y, 1e-9) << c.uprightWidth << " turn " << rotationDegrees(r) << " #" << i;
+                EXPECT_EQ(tq.texCoords[2 * i], q.texCoords[2 * i]);
+                EXPECT_EQ(tq.texCoords[2 * i + 1], q.texCoords[2 * i + 1]);
+            }
+        }
+        // Without a turn every number stays as it was.
+        const ScreenQuad same = turnQuad(q, ScreenRotation::None);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(same.vertices[i], q.vertices[i]);
+        EXPECT_EQ(same.orthoWidth, c.areaWidth);
+        EXPECT_EQ(same.orthoHeight, c.areaHeight);
+    }
+
+    // The 720 x 1280 panel turned a quarter: the picture's top row (corners
+    // 1 and 2, texture row 0) lies along the panel's left edge, which is up
+    // when the panel is mounted left side up, and its top left corner at the
+    // panel's bottom left.
+    const ScreenQuad panel = turnQuad(screenQuad(1280, 720, 1280, 720, OFFSETS), ScreenRotation::Quarter);
+    const ViewportRect panelView =
+        turnViewport(screenViewport(1280, 720, 1280, 720, OFFSETS), 1280, 720, ScreenRotation::Quarter);
+    EXPECT_EQ(panelView.width, 720);
+    EXPECT_EQ(panelView.height, 1280);
+    EXPECT_LE(cornerOnWindow(panel, panelView, 1).x, 0.0);
+    EXPECT_LE(cornerOnWindow(panel, panelView, 2).x, 0.0);
+    EXPECT_LT(cornerOnWindow(panel, panelView, 2).y, 1.0);  // GL's y counts up
+}
+
+TEST(ScreenQuad, RotationFromDegreesAndTurnedSizes) {
+    const struct {
+        int32_t degrees;
+        ScreenRotation rotation;
+    } cases[] = {{0, ScreenRotation::None},   {90, ScreenRotation::Quarter},
+                 {180, ScreenRotation::Half}, {270, ScreenRotation::ThreeQuarters},
+                 {360, ScreenRotation::None}, {450, ScreenRotation::Quarter},
+                 {-90, ScreenRotation::ThreeQuarters}, {45, ScreenRotation::None}};
+    for (const auto& c : cases) EXPECT_EQ(rotationFromDegrees(c.degrees), c.rotation) << c.degrees;
+
+    int32_t w = 720, h = 1280;
+    turnedSize(ScreenRotation::Quarter, w, h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    turnedSize(ScreenRotation::Half, w, h);
+    EXPECT_EQ(w, 1280);
+    turnedSize(ScreenRotation::ThreeQuarters, w, h);
+    EXPECT_EQ(w, 720);
+}
