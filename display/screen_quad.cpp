@@ -39,12 +39,12 @@ ScreenQuad screenQuad(int32_t screenWidth, int32_t screenHeight, int32_t areaWid
 }
 
 ScreenRotation rotationFromDegrees(int32_t degrees) {
-    if (degrees % 90 != 0) return ScreenRotation::None;
+    if (degrees % 90 != 0) return ScreenRotation::Upright;
     switch (((degrees / 90) % 4 + 4) % 4) {
         case 1: return ScreenRotation::Quarter;
         case 2: return ScreenRotation::Half;
         case 3: return ScreenRotation::ThreeQuarters;
-        default: return ScreenRotation::None;
+        default: return ScreenRotation::Upright;
     }
 }
 
@@ -76,7 +76,7 @@ ViewportRect turnViewport(const ViewportRect& v, int32_t uprightWidth, int32_t u
                                 v.height};
         case ScreenRotation::ThreeQuarters:
             return ViewportRect{v.y, uprightWidth - v.x - v.width, v.height, v.width};
-        case ScreenRotation::None: break;
+        case ScreenRotation::Upright: break;
     }
     return v;
 }
@@ -96,7 +96,7 @@ ScreenQuad turnQuad(const ScreenQuad& upright, ScreenRotation rotation) {
             case ScreenRotation::Quarter: tx = y; ty = w - x; break;
             case ScreenRotation::Half: tx = w - x; ty = h - y; break;
             case ScreenRotation::ThreeQuarters: tx = h - y; ty = x; break;
-            case ScreenRotation::None: break;
+            case ScreenRotation::Upright: break;
         }
         q.vertices[i] = static_cast<int16_t>(tx);
         q.vertices[i + 1] = static_cast<int16_t>(ty);

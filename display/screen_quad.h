@@ -42,10 +42,10 @@ ScreenQuad screenQuad(int32_t screenWidth, int32_t screenHeight, int32_t areaWid
 // How the picture is turned on a screen mounted on its side or upside down,
 // counter-clockwise as the kernel counts it: a quarter turn puts the
 // picture's top along the screen's left edge.
-enum class ScreenRotation : uint8_t { None, Quarter, Half, ThreeQuarters };
+enum class ScreenRotation : uint8_t { Upright, Quarter, Half, ThreeQuarters };
 
 // A turn by a multiple of 90 degrees (negative or past 360 included); other
-// angles give None.
+// angles give Upright.
 ScreenRotation rotationFromDegrees(int32_t degrees);
 int32_t rotationDegrees(ScreenRotation rotation);
 

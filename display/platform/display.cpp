@@ -69,7 +69,7 @@ bool setupDisplay(const PresentLayout& layout) {
     if (display.backend == nullptr) return fail("no display is open");
     display.layout = layout;
     display.layout.rotation =
-        display.backend->rotation != nullptr ? display.backend->rotation() : ScreenRotation::None;
+        display.backend->rotation != nullptr ? display.backend->rotation() : ScreenRotation::Upright;
     display.layout.displayWidth = display.width;
     display.layout.displayHeight = display.height;
     std::string reason;

@@ -19,7 +19,7 @@ struct PresentLayout {
     // Filled by setupDisplay from the open back end: how the picture is
     // turned on the screen, and the display's size as openDisplay gave it
     // (upright, that is already turned).
-    ScreenRotation rotation = ScreenRotation::None;
+    ScreenRotation rotation = ScreenRotation::Upright;
     int32_t displayWidth = 0, displayHeight = 0;
 };
 

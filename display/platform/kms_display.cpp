@@ -14,9 +14,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "display/kms_output_choice.h"
+#include "display/kms_rotation_choice.h"
 #include "display/page_flip_state.h"
 #include "display/platform/display_backend.h"
 #include "display/platform/kms_mode_restore.h"
@@ -29,8 +32,11 @@ struct KmsState {
     int fd = -1;
     std::string cardPath;
     uint32_t connectorId = 0;
+    std::string connectorName;  // as the kernel names it: "HDMI-A-1", "DSI-1", ...
     uint32_t crtcId = 0;
     drmModeModeInfo mode{};
+    bool keepsMode = false;  // the mode is the one the console shows
+    ScreenRotation rotation = ScreenRotation::Upright;
     drmModeCrtc* savedCrtc = nullptr;
     gbm_device* gbm = nullptr;
     gbm_surface* surface = nullptr;
@@ -45,6 +51,23 @@ KmsState kms;
 
 std::string cardNodePath(int index) { return "/dev/dri/card" + std::to_string(index); }
 
+KmsConnection connectionOf(drmModeConnection state) {
+    switch (state) {
+        case DRM_MODE_CONNECTED: return KmsConnection::Connected;
+        case DRM_MODE_DISCONNECTED: return KmsConnection::Disconnected;
+        default: return KmsConnection::Unknown;
+    }
+}
+
+KmsMode modeRecord(const drmModeModeInfo& info) {
+    return KmsMode{info.hdisplay,
+                   info.vdisplay,
+                   info.vrefresh,
+                   (info.type & DRM_MODE_TYPE_PREFERRED) != 0,
+                   KmsTimings{info.clock, info.hsync_start, info.hsync_end, info.htotal,
+                              info.vsync_start, info.vsync_end, info.vtotal, info.flags}};
+}
+
 // Connector and mode records of one card, as the choice reads them.
 KmsCard describeCard(int fd, std::vector<drmModeConnector*>& connectors) {
     KmsCard card{false, {}, {}};
@@ -56,11 +79,18 @@ KmsCard describeCard(int fd, std::vector<drmModeConnector*>& connectors) {
         drmModeConnector* c = drmModeGetConnector(fd, resources->connectors[i]);
         if (c == nullptr) continue;
         connectors.push_back(c);
-        KmsConnector record{c->connector_id, c->connection == DRM_MODE_CONNECTED, 0, 0, {}};
+        KmsConnector record{c->connector_id, connectionOf(c->connection), 0, 0, {}};
         if (c->encoder_id != 0) {
             if (drmModeEncoder* e = drmModeGetEncoder(fd, c->encoder_id)) {
                 record.currentCrtcId = e->crtc_id;
                 drmModeFreeEncoder(e);
+            }
+        }
+        if (record.currentCrtcId != 0) {
+            if (drmModeCrtc* crtc = drmModeGetCrtc(fd, record.currentCrtcId)) {
+                record.hasCurrentMode = crtc->mode_valid != 0;
+                record.currentMode = modeRecord(crtc->mode);
+                drmModeFreeCrtc(crtc);
             }
         }
         for (int k = 0; k < c->count_encoders; ++k) {
@@ -69,11 +99,7 @@ KmsCard describeCard(int fd, std::vector<drmModeConnector*>& connectors) {
                 drmModeFreeEncoder(e);
             }
         }
-        for (int m = 0; m < c->count_modes; ++m) {
-            const drmModeModeInfo& info = c->modes[m];
-            record.modes.push_back(KmsMode{info.hdisplay, info.vdisplay, info.vrefresh,
-                                           (info.type & DRM_MODE_TYPE_PREFERRED) != 0});
-        }
+        for (int m = 0; m < c->count_modes; ++m) record.modes.push_back(modeRecord(c->modes[m]));
         card.connectors.push_back(record);
     }
     drmModeFreeResources(resources);
@@ -223,9 +249,73 @@ gbm_device* createGbmDeviceQuietly(int fd) {
     return device;
 }
 
-// Takes over the first DRM card that has a connected screen, in its
-// preferred mode, and puts the text console into graphics mode; both are
-// given back at exit.
+std::string connectorName(const drmModeConnector& c) {
+    const char* type = drmModeGetConnectorTypeName(c.connector_type);
+    return std::string(type != nullptr ? type : "Unknown") + "-" + std::to_string(c.connector_type_id);
+}
+
+// The name of the current value of an enum property of a mode object, or ""
+// when it has no such property.
+std::string enumPropertyValue(int fd, uint32_t objectId, uint32_t objectType, const char* name) {
+    std::string value;
+    drmModeObjectProperties* props = drmModeObjectGetProperties(fd, objectId, objectType);
+    if (props == nullptr) return value;
+    for (uint32_t i = 0; i < props->count_props && value.empty(); ++i) {
+        drmModePropertyRes* p = drmModeGetProperty(fd, props->props[i]);
+        if (p == nullptr) continue;
+        if (std::strcmp(p->name, name) == 0) {
+            for (int e = 0; e < p->count_enums; ++e) {
+                if (p->enums[e].value == props->prop_values[i]) value = p->enums[e].name;
+            }
+        }
+        drmModeFreeProperty(p);
+    }
+    drmModeFreeObjectProperties(props);
+    return value;
+}
+
+// The turn the CRTC's primary plane makes in hardware now (the kernel's
+// console may have set it), in degrees; 0 where planes cannot turn. A mode
+// set of ours keeps the plane's state, so that turn stays.
+int32_t primaryPlaneDegrees(int fd, uint32_t crtcId) {
+    int32_t degrees = 0;
+    if (drmSetClientCap(fd, DRM_CLIENT_CAP_UNIVERSAL_PLANES, 1) != 0) return degrees;
+    drmModePlaneRes* planes = drmModeGetPlaneResources(fd);
+    if (planes == nullptr) return degrees;
+    for (uint32_t i = 0; i < planes->count_planes; ++i) {
+        drmModePlane* plane = drmModeGetPlane(fd, planes->planes[i]);
+        if (plane == nullptr) continue;
+        if (plane->crtc_id == crtcId &&
+            enumPropertyValue(fd, plane->plane_id, DRM_MODE_OBJECT_PLANE, "type") == "Primary") {
+            drmModeObjectProperties* props =
+                drmModeObjectGetProperties(fd, plane->plane_id, DRM_MODE_OBJECT_PLANE);
+            for (uint32_t k = 0; props != nullptr && k < props->count_props; ++k) {
+                drmModePropertyRes* p = drmModeGetProperty(fd, props->props[k]);
+                if (p == nullptr) continue;
+                if (std::strcmp(p->name, "rotation") == 0) {
+                    const uint64_t bits = props->prop_values[k];
+                    if (bits & DRM_MODE_ROTATE_90) degrees = 90;
+                    if (bits & DRM_MODE_ROTATE_180) degrees = 180;
+                    if (bits & DRM_MODE_ROTATE_270) degrees = 270;
+                }
+                drmModeFreeProperty(p);
+            }
+            if (props != nullptr) drmModeFreeObjectProperties(props);
+        }
+        drmModeFreePlane(plane);
+    }
+    drmModeFreePlaneResources(planes);
+    return degrees;
+}
+
+std::string kernelCommandLine() {
+    std::ifstream in("/proc/cmdline");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Takes over the first DRM card that has a connected screen (else one that
+// may have one), in the mode its console shows or else its preferred mode,
+// and puts the text console into graphics mode; both are given back at exit.
 bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reason) {
     std::vector<KmsCard> cards;
     std::vector<int> fds;
@@ -260,8 +350,15 @@ bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reaso
         kms.cardPath = cardNodePath(choice.card);
         drmModeConnector* c = connectors[choice.card][choice.connector];
         kms.connectorId = c->connector_id;
+        kms.connectorName = connectorName(*c);
         kms.mode = c->modes[choice.mode];
         kms.crtcId = choice.crtcId;
+        kms.keepsMode = choice.keepsCurrentMode;
+        kms.rotation = pictureRotation(
+            panelOrientationDegrees(enumPropertyValue(kms.fd, c->connector_id,
+                                                      DRM_MODE_OBJECT_CONNECTOR, "panel orientation")),
+            cmdlineRotationDegrees(kernelCommandLine(), kms.connectorName),
+            primaryPlaneDegrees(kms.fd, kms.crtcId));
     }
     for (size_t i = 0; i < cards.size(); ++i) {
         for (drmModeConnector* c : connectors[i]) drmModeFreeConnector(c);
@@ -273,9 +370,12 @@ bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reaso
             reason = "cannot open " + deniedPath +
                      ": permission denied (to run from a console, join the video group)";
         } else if (!anyNode) {
-            reason = "no display: no display server connection and no DRM device in /dev/dri";
+            reason = "no display: no display server connection and no DRM device in /dev/dri "
+                     "(is the kernel's KMS driver enabled? on a Raspberry Pi: dtoverlay=vc4-kms-v3d)";
         } else {
-            reason = "no display: no screen is connected to any DRM card";
+            reason = "no display: no screen is connected to any DRM card (a screen switched off at "
+                     "boot reads as disconnected: switch it on, or force it on with video=HDMI-A-1:e "
+                     "on the kernel command line)";
         }
         return false;
     }
@@ -297,13 +397,21 @@ bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reaso
     }
     kms.eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_GBM_KHR, kms.gbm, nullptr);
     kms.savedCrtc = drmModeGetCrtc(kms.fd, kms.crtcId);
+    // The console's own record of its mode, so that the first frame is
+    // shown in exactly the mode the screen already has.
+    if (kms.keepsMode && kms.savedCrtc != nullptr && kms.savedCrtc->mode_valid) {
+        kms.mode = kms.savedCrtc->mode;
+    }
     takeConsole();
     std::atexit(restoreConsoleAndCrtc);
 
     width = kms.mode.hdisplay;
     height = kms.mode.vdisplay;
+    turnedSize(kms.rotation, width, height);
     return true;
 }
+
+ScreenRotation kmsRotation() { return kms.rotation; }
 
 EGLDisplay kmsEglDisplay() { return kms.eglDisplay; }
 
@@ -322,7 +430,11 @@ bool createKmsSurface(EGLint visualId, EGLNativeWindowType& window, std::string&
 }
 
 // Shows the buffer just swapped: a mode set the first time, a page flip
-// after that. False when the first mode set fails.
+// after that. False when the first mode set fails. Where the console's own
+// mode is kept, the first set gives the same mode with the demo's
+// framebuffer: the kernel sees no mode change and only swaps the scanned-out
+// buffer (no resync of the screen); the restore at the end does the same
+// with the console's framebuffer.
 bool kmsAfterSwap(std::string& reason) {
     gbm_bo* bo = gbm_surface_lock_front_buffer(kms.surface);
     if (bo == nullptr) return true;
@@ -357,4 +469,4 @@ bool kmsAfterSwap(std::string& reason) {
 
 const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
                                          kmsAfterSwap, false, restoreSavedModes,
-                                         nullptr, nullptr};
+                                         nullptr, nullptr, kmsRotation};

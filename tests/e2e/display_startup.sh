@@ -67,7 +67,7 @@ else
     [ "$status" -eq 1 ] || fail "no display: exit status $status, expected 1"
     diff -u <(printf '%s\n' "< Cathode Requiem >" "Start...") <(show_system_lines "$WORK/out") \
         || fail "no display: standard output"
-    expected="cathode-requiem: no display: no display server connection and no DRM device in /dev/dri"
+    expected="cathode-requiem: no display: no display server connection and no DRM device in /dev/dri (is the kernel's KMS driver enabled? on a Raspberry Pi: dtoverlay=vc4-kms-v3d)"
     [ "$(cat "$WORK/err")" = "$expected" ] || fail "no display: standard error was: $(cat "$WORK/err")"
 fi
 

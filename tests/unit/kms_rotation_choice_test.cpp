@@ -41,11 +41,11 @@ TEST(KmsRotationChoice, PanelOrientationAndPlaneTurnCombine) {
     EXPECT_EQ(panelOrientationDegrees("Right Side Up"), 270);
     EXPECT_EQ(panelOrientationDegrees(""), 0);
 
-    EXPECT_EQ(pictureRotation(0, 0, 0), ScreenRotation::None);
+    EXPECT_EQ(pictureRotation(0, 0, 0), ScreenRotation::Upright);
     EXPECT_EQ(pictureRotation(0, 90, 0), ScreenRotation::Quarter);
-    EXPECT_EQ(pictureRotation(90, 270, 0), ScreenRotation::None);  // a panel turned back by the user
+    EXPECT_EQ(pictureRotation(90, 270, 0), ScreenRotation::Upright);  // a panel turned back by the user
     EXPECT_EQ(pictureRotation(270, 180, 0), ScreenRotation::Quarter);
     // The plane already turns by 180 in hardware: nothing left for the picture.
-    EXPECT_EQ(pictureRotation(0, 180, 180), ScreenRotation::None);
+    EXPECT_EQ(pictureRotation(0, 180, 180), ScreenRotation::Upright);
     EXPECT_EQ(pictureRotation(90, 0, 180), ScreenRotation::ThreeQuarters);
 }

@@ -87,7 +87,7 @@ WindowPoint turnPoint(WindowPoint p, int32_t w, int32_t h, ScreenRotation r) {
         case ScreenRotation::Quarter: return {h - p.y, p.x};
         case ScreenRotation::Half: return {w - p.x, h - p.y};
         case ScreenRotation::ThreeQuarters: return {p.y, w - p.x};
-        case ScreenRotation::None: break;
+        case ScreenRotation::Upright: break;
     }
     return p;
 }
@@ -105,7 +105,7 @@ TEST(ScreenQuad, TurnedPictureLandsWhereTheTurnedScreenShowsTheUprightOne) {
                           {768, 1024, 768, 1024, 768, 432, OFFSETS},
                           {800, 600, 800, 600, 800, 450, OFFSETS},
                           {2560, 1080, 2560, 1080, 1920, 1080, CENTRED}};
-    const ScreenRotation turns[] = {ScreenRotation::None, ScreenRotation::Quarter,
+    const ScreenRotation turns[] = {ScreenRotation::Upright, ScreenRotation::Quarter,
                                     ScreenRotation::Half, ScreenRotation::ThreeQuarters};
     for (const Case& c : cases) {
         const ViewportRect v =
@@ -126,7 +126,7 @@ TEST(ScreenQuad, TurnedPictureLandsWhereTheTurnedScreenShowsTheUprightOne) {
             }
         }
         // Without a turn every number stays as it was.
-        const ScreenQuad same = turnQuad(q, ScreenRotation::None);
+        const ScreenQuad same = turnQuad(q, ScreenRotation::Upright);
         for (int i = 0; i < 8; ++i) EXPECT_EQ(same.vertices[i], q.vertices[i]);
         EXPECT_EQ(same.orthoWidth, c.areaWidth);
         EXPECT_EQ(same.orthoHeight, c.areaHeight);
@@ -150,10 +150,10 @@ TEST(ScreenQuad, RotationFromDegreesAndTurnedSizes) {
     const struct {
         int32_t degrees;
         ScreenRotation rotation;
-    } cases[] = {{0, ScreenRotation::None},   {90, ScreenRotation::Quarter},
+    } cases[] = {{0, ScreenRotation::Upright},   {90, ScreenRotation::Quarter},
                  {180, ScreenRotation::Half}, {270, ScreenRotation::ThreeQuarters},
-                 {360, ScreenRotation::None}, {450, ScreenRotation::Quarter},
-                 {-90, ScreenRotation::ThreeQuarters}, {45, ScreenRotation::None}};
+                 {360, ScreenRotation::Upright}, {450, ScreenRotation::Quarter},
+                 {-90, ScreenRotation::ThreeQuarters}, {45, ScreenRotation::Upright}};
     for (const auto& c : cases) EXPECT_EQ(rotationFromDegrees(c.degrees), c.rotation) << c.degrees;
 
     int32_t w = 720, h = 1280;
