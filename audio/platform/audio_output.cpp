@@ -9,6 +9,7 @@
 
 #include "audio/music_decoder.h"
 #include "audio/stream_timing.h"
+#include "audio/platform/alsa_device.h"
 #include "audio/platform/library_diagnostics.h"
 #include "base/console.h"
 
@@ -63,14 +64,33 @@ int openMusicStream(double sampleRate) {
     output.hostApiSpecificStreamInfo = nullptr;
 
     PaStream* stream = nullptr;
-    PaError err = Pa_OpenStream(&stream, nullptr, &output, sampleRate, FRAMES_PER_PERIOD,
-                                paClipOff, periodCallback, &musicBuffers);
+    PaError err = paInvalidDevice;
+    // On a console, the card of the screen the picture is on, by name; the
+    // default device when there is none to tell or it refuses.
+    const std::string screenDevice = pictureAlsaDevice();
+    bool onAlsa = false;
+    if (!screenDevice.empty()) {
+        PaAlsaStreamInfo named;
+        PaAlsa_InitializeStreamInfo(&named);
+        named.deviceString = screenDevice.c_str();
+        PaStreamParameters byName = output;
+        byName.device = paUseHostApiSpecificDeviceSpecification;
+        byName.hostApiSpecificStreamInfo = &named;
+        err = Pa_OpenStream(&stream, nullptr, &byName, sampleRate, FRAMES_PER_PERIOD, paClipOff,
+                            periodCallback, &musicBuffers);
+        onAlsa = err == paNoError;
+    }
+    if (err != paNoError) {
+        err = Pa_OpenStream(&stream, nullptr, &output, sampleRate, FRAMES_PER_PERIOD, paClipOff,
+                            periodCallback, &musicBuffers);
+        onAlsa = Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA;
+    }
     if (err != paNoError) return err;
     audioState.stream = stream;
     // The callback thread runs at real-time priority where the system allows
     // it (else as before): on a busy machine a normal thread misses the
     // device buffer now and then, and each miss is a gap in the sound.
-    if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA) {
+    if (onAlsa) {
         PaAlsa_EnableRealtimeScheduling(stream, 1);
     }
 

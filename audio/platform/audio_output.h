@@ -8,8 +8,9 @@ int initAudio();
 // Opens and starts the stream; on a library error reports it on standard
 // error, stops the music and returns false.
 bool startMusic();
-// Opens and starts a stereo 16-bit stream on the default output device; with
-// no such device opens nothing and returns 0. Returns the library's code.
+// Opens and starts a stereo 16-bit stream on the default output device (on
+// a console, first on the card of the picture's screen: pictureAlsaDevice);
+// with no such device opens nothing and returns 0. Returns the library's code.
 int openMusicStream(double sampleRate);
 // Ends the music at shutdown, as stopMusic does. Returns true when the
 // callback had already handed over the whole music: the sound still queued

@@ -1,6 +1,7 @@
 // Start-up sequence, frame loop and shutdown of the show.
 #include "core/platform/run_demo.h"
 
+#include "audio/platform/alsa_device.h"
 #include "audio/platform/audio_output.h"
 #include "base/console.h"
 #include "base/frame_buffers.h"
@@ -85,6 +86,10 @@ int runDemo() {
     // itself (its shortcuts, its task switching): the watcher lets go of
     // them before the first frame. On a console it reads them on.
     if (displayIsDesktopWindow()) stopKeyboard();
+
+    std::string connector, monitorName;
+    displayScreen(connector, monitorName);
+    setPictureScreen(connector, monitorName);  // the sound goes where the picture is
 
     printLine("...");
     printNumber(c.displayWidth);

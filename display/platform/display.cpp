@@ -105,6 +105,14 @@ void relayoutDisplay(const PresentLayout& layout) {
 
 void finishDisplay() { glFlush(); }
 
+void displayScreen(std::string& connector, std::string& monitorName) {
+    connector.clear();
+    monitorName.clear();
+    if (display.backend != nullptr && display.backend->screen != nullptr) {
+        display.backend->screen(connector, monitorName);
+    }
+}
+
 void restoreDisplayFromSignal() {
     // Every back end, not only the open one: a signal may come while one is
     // still opening.

@@ -50,5 +50,9 @@ void finishDisplay();
 // mode, where a back end took them over. Safe at any moment of the run.
 void restoreDisplayFromSignal();
 
+// The connector of the open console screen ("HDMI-A-1") and its screen's
+// name from the EDID; both empty on a desktop or when unknown.
+void displayScreen(std::string& connector, std::string& monitorName);
+
 // One line saying why openDisplay or setupDisplay failed.
 const std::string& displayFailureReason();

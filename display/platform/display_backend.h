@@ -39,6 +39,9 @@ struct DisplayBackend {
     bool (*resized)(int32_t& width, int32_t& height);
     // How the picture must be turned on the opened screen; nullptr: never.
     ScreenRotation (*rotation)() = nullptr;
+    // The connector the picture is on ("HDMI-A-1") and its screen's name;
+    // nullptr where the back end does not know them.
+    void (*screen)(std::string& connector, std::string& monitorName) = nullptr;
 };
 
 extern const DisplayBackend WAYLAND_DISPLAY_BACKEND;

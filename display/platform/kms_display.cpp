@@ -18,6 +18,7 @@
 #include <iterator>
 #include <vector>
 
+#include "display/edid_monitor_name.h"
 #include "display/kms_output_choice.h"
 #include "display/kms_rotation_choice.h"
 #include "display/page_flip_state.h"
@@ -33,6 +34,7 @@ struct KmsState {
     std::string cardPath;
     uint32_t connectorId = 0;
     std::string connectorName;  // as the kernel names it: "HDMI-A-1", "DSI-1", ...
+    std::string monitorName;    // from the screen's EDID, if it has one
     uint32_t crtcId = 0;
     drmModeModeInfo mode{};
     bool keepsMode = false;  // the mode is the one the console shows
@@ -308,6 +310,25 @@ int32_t primaryPlaneDegrees(int fd, uint32_t crtcId) {
     return degrees;
 }
 
+// The name in the EDID the connector holds of its screen.
+std::string connectorMonitorName(int fd, uint32_t connectorId) {
+    std::string name;
+    drmModeObjectProperties* props = drmModeObjectGetProperties(fd, connectorId, DRM_MODE_OBJECT_CONNECTOR);
+    for (uint32_t i = 0; props != nullptr && i < props->count_props && name.empty(); ++i) {
+        drmModePropertyRes* p = drmModeGetProperty(fd, props->props[i]);
+        if (p == nullptr) continue;
+        if (std::strcmp(p->name, "EDID") == 0 && (p->flags & DRM_MODE_PROP_BLOB) && props->prop_values[i] != 0) {
+            if (drmModePropertyBlobRes* blob = drmModeGetPropertyBlob(fd, static_cast<uint32_t>(props->prop_values[i]))) {
+                name = edidMonitorName(static_cast<const uint8_t*>(blob->data), blob->length);
+                drmModeFreePropertyBlob(blob);
+            }
+        }
+        drmModeFreeProperty(p);
+    }
+    if (props != nullptr) drmModeFreeObjectProperties(props);
+    return name;
+}
+
 std::string kernelCommandLine() {
     std::ifstream in("/proc/cmdline");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -351,6 +372,7 @@ bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reaso
         drmModeConnector* c = connectors[choice.card][choice.connector];
         kms.connectorId = c->connector_id;
         kms.connectorName = connectorName(*c);
+        kms.monitorName = connectorMonitorName(kms.fd, c->connector_id);
         kms.mode = c->modes[choice.mode];
         kms.crtcId = choice.crtcId;
         kms.keepsMode = choice.keepsCurrentMode;
@@ -413,6 +435,11 @@ bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reaso
 
 ScreenRotation kmsRotation() { return kms.rotation; }
 
+void kmsScreen(std::string& connector, std::string& monitorName) {
+    connector = kms.connectorName;
+    monitorName = kms.monitorName;
+}
+
 EGLDisplay kmsEglDisplay() { return kms.eglDisplay; }
 
 bool createKmsSurface(EGLint visualId, EGLNativeWindowType& window, std::string& reason) {
@@ -469,4 +496,4 @@ bool kmsAfterSwap(std::string& reason) {
 
 const DisplayBackend KMS_DISPLAY_BACKEND{openKmsDisplay, kmsEglDisplay, createKmsSurface,
                                          kmsAfterSwap, false, restoreSavedModes,
-                                         nullptr, nullptr, kmsRotation};
+                                         nullptr, nullptr, kmsRotation, kmsScreen};
