@@ -97,15 +97,39 @@ def check_console(run, expect):
     print("console: start-up sequence (%s, %dx%d) and credits, nothing else, status 0" % (expect["class"], w, h))
 
 
+def turned_size(size, rotate):
+    return (size[1], size[0]) if rotate in (90, 270) else size
+
+
+def turn_point(u, v, upright, rotate):
+    """Where the point (u, v) of the upright picture (y down) lies on the
+    screen it is turned onto, counter-clockwise by rotate degrees."""
+    w, h = upright
+    if rotate == 90:
+        return v, w - u
+    if rotate == 180:
+        return w - u, h - v
+    if rotate == 270:
+        return h - v, u
+    return u, v
+
+
+def turned_rectangle(rect, upright, rotate):
+    x0, y0, x1, y1 = rect
+    xs, ys = zip(*(turn_point(u, v, upright, rotate) for u in (x0, x1) for v in (y0, y1)))
+    return min(xs), min(ys), max(xs), max(ys)
+
+
 def check_picture(path, expect):
     if read_ppm(path) is None:
         fail("no screen dump %s (the VM ended before it?)" % os.path.basename(path))
         return
     width, height, pixels = read_ppm(path)
-    if (width, height) != expect["mode"]:
-        fail("%s is %dx%d, the mode is %dx%d" % (path, width, height, *expect["mode"]))
+    if (width, height) != turned_size(expect["mode"], expect["rotate"]):
+        fail("%s is %dx%d, the mode is %dx%d" % (path, width, height, *turned_size(expect["mode"], expect["rotate"])))
         return
-    x0, y0, x1, y1 = picture_rectangle(width, height, *expect["screen"], *expect["area"])
+    upright = picture_rectangle(*expect["mode"], *expect["screen"], *expect["area"])
+    x0, y0, x1, y1 = turned_rectangle(upright, expect["mode"], expect["rotate"])
     margin = 3
     stray_outside = inside_blue = inside_total = outside_total = 0
     for y in range(height):
@@ -125,6 +149,100 @@ def check_picture(path, expect):
         fail("the area around the picture is not the dark blue clear colour")
     if inside_blue > inside_total // 100:
         fail("the picture does not cover its area")
+
+
+def read_frame(path):
+    """A 400 x 227 RGB565 frame of the capture tool as rows of (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    words = [data[i] | data[i + 1] << 8 for i in range(0, len(data), 2)]
+    return [((w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3) for w in words]
+
+
+def check_orientation(path, expect, frames_dir):
+    """The picture on the turned screen, read back upright, must match the
+    show's frames better than the same read turned by 180 degrees or
+    mirrored: each reading is sampled on a grid and compared with the
+    closest of the captured frames."""
+    width, height, pixels = read_ppm(path)
+    x0, y0, x1, y1 = picture_rectangle(*expect["mode"], *expect["screen"], *expect["area"])
+    cols, rows = 80, 45
+    inset = 0.06  # away from the filtered edges
+
+    def grid(flip_u, flip_v):
+        samples = []
+        for j in range(rows):
+            fv = inset + (1 - 2 * inset) * (j + 0.5) / rows
+            for i in range(cols):
+                fu = inset + (1 - 2 * inset) * (i + 0.5) / cols
+                su = 1 - fu if flip_u else fu
+                sv = 1 - fv if flip_v else fv
+                x, y = turn_point(x0 + su * (x1 - x0), y0 + sv * (y1 - y0), expect["mode"], expect["rotate"])
+                x, y = min(int(x), width - 1), min(int(y), height - 1)
+                o = (y * width + x) * 3
+                samples.append((pixels[o], pixels[o + 1], pixels[o + 2]))
+        return samples
+
+    readings = {"upright": grid(False, False), "turned by 180": grid(True, True),
+                "mirrored left to right": grid(True, False), "mirrored top to bottom": grid(False, True)}
+    frame_samples = []
+    for frame_path in sorted(glob.glob(os.path.join(frames_dir, "frame_*.rgb565"))):
+        frame = read_frame(frame_path)
+        samples = []
+        for j in range(rows):
+            fy = int(225 * (inset + (1 - 2 * inset) * (j + 0.5) / rows))
+            for i in range(cols):
+                fx = int(400 * (inset + (1 - 2 * inset) * (i + 0.5) / cols))
+                samples.append(frame[fy * 400 + fx])
+        frame_samples.append(samples)
+    if not frame_samples:
+        fail("no captured frames in %s" % frames_dir)
+        return
+    best = {}
+    for name, reading in readings.items():
+        best[name] = min(sum(abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+                             for a, b in zip(reading, frame)) / len(reading) for frame in frame_samples)
+    others = min(v for k, v in best.items() if k != "upright")
+    print("orientation: mean difference to the closest frame " +
+          ", ".join("%s %.1f" % (k, v) for k, v in best.items()))
+    if not best["upright"] < 0.7 * others:
+        fail("the picture is not shown turned by %d degrees" % expect["rotate"])
+
+
+def check_same_console_mode(run):
+    """The kernel's display state before and after the demo, and no mode
+    change in its atomic debug messages while the demo ran."""
+    before, after = (os.path.join(run, n) for n in ("state-before.txt", "state-after.txt"))
+    if not (os.path.exists(before) and os.path.exists(after)):
+        fail("the display state before or after the demo was not recorded")
+        return
+    with open(before) as f:
+        before_lines = [l.strip() for l in f]
+    with open(after) as f:
+        after_lines = [l.strip() for l in f]
+    modes = lambda lines: [l for l in lines if l.startswith("mode:")]
+    print("console mode before: %s; after: %s" % (modes(before_lines), modes(after_lines)))
+    if not modes(before_lines) or modes(before_lines) != modes(after_lines):
+        fail("the console's mode after the demo is not the one before it")
+    if "allocated by = [fbcon]" not in after_lines:
+        fail("the console's framebuffer is not shown after the demo")
+    with open(os.path.join(run, "console.log"), "rb") as f:
+        log = f.read().decode("utf-8", "replace")
+    start, end = guest_uptime(log, "program-start"), guest_uptime(log, "program-exit")
+    changes = 0
+    commits = 0
+    with open(os.path.join(run, "kernel.log"), "rb") as f:
+        for line in f.read().decode("utf-8", "replace").split("\n"):
+            m = re.match(r"\[\s*([0-9.]+)\]", line)
+            if not m or start is None or end is None or not start <= float(m.group(1)) <= end:
+                continue
+            commits += "committing" in line
+            changes += "mode changed" in line
+    print("kernel: %d atomic commits while the demo ran, %d of them with a mode change" % (commits, changes))
+    if commits == 0:
+        fail("no atomic commit was logged while the demo ran (drm.debug=0x10 missing?)")
+    if changes:
+        fail("the display mode was changed while the demo ran")
 
 
 def guest_uptime(log, line):
@@ -172,15 +290,18 @@ def dump_after_exit(run, delay):
     return later[0]
 
 
-def check_console_back(path, marker_rows):
+def check_console_back(path, marker_rows, expect):
     width, height, pixels = read_ppm(path)
     blue = sum(is_clear_blue(pixels, i) for i in range(0, len(pixels), 3))
     # Text of the console font in its default grey, in the rows of the text
-    # written before the show.
+    # written before the show (the kernel turns its console as the demo
+    # turns its picture).
+    mode_w, _ = expect["mode"]
+    x0, y0, x1, y1 = turned_rectangle((0, 0, mode_w, marker_rows), expect["mode"], expect["rotate"])
     text = 0
-    for y in range(marker_rows):
+    for y in range(int(y0), int(y1)):
         row = y * width * 3
-        text += sum(1 for x in range(width) if pixels[row + x * 3:row + x * 3 + 3] == b"\xaa\xaa\xaa")
+        text += sum(1 for x in range(int(x0), int(x1)) if pixels[row + x * 3:row + x * 3 + 3] == b"\xaa\xaa\xaa")
     print("console after exit %s: %d text pixels in the top line, %d dark blue pixels" %
           (os.path.basename(path), text, blue))
     if blue > 0:
@@ -267,23 +388,32 @@ def main():
                    help="check the console in the first screen dump this long after the exit")
     p.add_argument("--timing", action="store_true", help="check the escape key and the frames")
     p.add_argument("--exit-threads", help="list of the threads running at the exit")
+    p.add_argument("--rotate", type=int, default=0, help="the picture is turned by these degrees")
+    p.add_argument("--frames", help="captured frames to check the turned picture's orientation against")
+    p.add_argument("--same-console-mode", action="store_true",
+                   help="check that the demo changed no display mode")
     p.add_argument("--prune", action="store_true",
                    help="delete the screen dumps not looked at when every check passed")
     a = p.parse_args()
     size = lambda s: tuple(int(v) for v in s.split("x"))
-    expect = {"mode": size(a.mode), "class": a.cls, "screen": size(a.screen), "area": size(a.area)}
+    expect = {"mode": size(a.mode), "class": a.cls, "screen": size(a.screen), "area": size(a.area),
+              "rotate": a.rotate}
     check_console(a.run, expect)
     used = set()
     if a.picture:
         used.add(os.path.join(a.run, a.picture))
         check_picture(os.path.join(a.run, a.picture), expect)
+        if a.frames and not FAILURES:
+            check_orientation(os.path.join(a.run, a.picture), expect, a.frames)
     if a.timing:
         check_timing(a.run)
     if a.after_exit is not None:
         after = dump_after_exit(a.run, a.after_exit)
         if after:
             used.add(after)
-            check_console_back(after, 16)
+            check_console_back(after, 16, expect)
+    if a.same_console_mode:
+        check_same_console_mode(a.run)
     if a.exit_threads:
         check_exit_threads(os.path.join(a.run, a.exit_threads))
     if a.prune and not FAILURES:

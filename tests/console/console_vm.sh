@@ -93,6 +93,49 @@ run() {
 run vga-4-3 1024x768 "4:3" 1024x768 1024x576 --key esc@6
 run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --monitor 'sendkey esc 1500@6' --gpu virtio --kbd usb
 
+# short_run NAME RES APPEND CHECK-OPTIONS...: a few seconds of show on a
+# console whose mode the kernel command line chose (video=...), ended by the
+# escape key 3 s after the show began; the kernel's display state before and
+# after the demo and its atomic debug messages (drm.debug=0x10, which name
+# every mode change) are kept for the check.
+short_run() {
+    local name=$1 res=$2 append=$3 dir=$OUT/$1 status attempt
+    shift 3
+    echo "== $name: ${res}, $append"
+    SECONDS=0
+    for attempt in 1 2; do
+        rm -rf "$dir" && mkdir -p "$dir"
+        cp "$HERE/screen_state.sh" "$dir/"
+        status=0
+        "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res "$res" \
+            --append "$append drm.debug=0x10" --kernel-loglevel 8 --boot-timeout 90 --timeout 90 \
+            --linger 3 \
+            --t0 '^And so, it begins' --shot 2 --key esc@3 --shot "$(seq -s, 5 15)" \
+            /bin/sh -c 'export LD_LIBRARY_PATH="$1"; exec /bin/sh "$2" "$3" "$4" "$5"' \
+            sh "$LIBS" "$dir/screen_state.sh" "$MARKER" "$BIN" "$dir" || status=$?
+        [ "$status" -ne 125 ] && break
+        echo "   the VM failed (attempt $attempt)"
+    done
+    echo "   vm-run status $status, ${SECONDS} s; $(tr '\n' ' ' <"$dir/timing.txt")"
+    if ! python3 "$HERE/check_run.py" "$dir" "$@" --picture shot-2.ppm --after-exit 1.5 \
+        --same-console-mode --prune; then
+        FAILED=1
+        echo "   results in $dir"
+    fi
+}
+
+# The console's own mode, chosen on the kernel command line, is kept though
+# the screen prefers another: no mode change from the start to the end.
+short_run kept-mode 1024x768 "video=Virtual-1:800x600" --mode 800x600 --class "4:3" \
+    --screen 800x600 --area 800x450
+# A screen mounted on its side: the picture turned a quarter counter-clockwise
+# on the 1024 x 768 mode, laid out for a 768 x 1024 screen. Its orientation is
+# checked against the show's first 8 seconds as the capture tool draws them.
+rm -rf "$OUT/rotated-frames" && mkdir -p "$OUT/rotated-frames"
+"$BUILD/tools/cathode-capture" --raw "$OUT/rotated-frames" --frames 400 >/dev/null
+short_run rotated 1024x768 "video=Virtual-1:1024x768,rotate=90" --mode 768x1024 --class Default \
+    --screen 768x1024 --area 768x432 --rotate 90 --frames "$OUT/rotated-frames"
+
 # The demo ended by SIGTERM (the control), by its output pipe closing, by
 # SIGQUIT (after a stop request) and by SIGSEGV sent with kill, one after the
 # other in one VM (kill_runs.sh); a screen dump every second, of which the
