@@ -56,6 +56,14 @@ int32_t panelOrientationDegrees(const std::string& value) {
     return 0;
 }
 
+int32_t planeRotationDegrees(uint64_t bits) {
+    // Bits 0..3 are the turns by 0, 90, 180 and 270 degrees; one is set.
+    if (bits & (1u << 1)) return 90;
+    if (bits & (1u << 2)) return 180;
+    if (bits & (1u << 3)) return 270;
+    return 0;
+}
+
 ScreenRotation pictureRotation(int32_t panelDegrees, int32_t cmdlineDegrees, int32_t planeDegrees) {
     return rotationFromDegrees(panelDegrees + cmdlineDegrees - planeDegrees);
 }

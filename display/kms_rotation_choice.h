@@ -17,6 +17,10 @@ int32_t cmdlineRotationDegrees(const std::string& cmdline, const std::string& co
 // "Normal" and anything else 0.
 int32_t panelOrientationDegrees(const std::string& value);
 
+// The turn in a plane's "rotation" property (DRM_MODE_ROTATE_* bits, the
+// reflections ignored), in degrees.
+int32_t planeRotationDegrees(uint64_t rotationBits);
+
 // The turn left for the picture to make: the panel's and the command line's
 // together, as the kernel turns its own console, less what the scan-out
 // plane already turns in hardware (a driver may turn its planes by 180).

@@ -256,24 +256,37 @@ std::string connectorName(const drmModeConnector& c) {
     return std::string(type != nullptr ? type : "Unknown") + "-" + std::to_string(c.connector_type_id);
 }
 
-// The name of the current value of an enum property of a mode object, or ""
-// when it has no such property.
-std::string enumPropertyValue(int fd, uint32_t objectId, uint32_t objectType, const char* name) {
-    std::string value;
+// The current value of a mode object's property, with the property's record
+// (freed by the caller); nullptr when the object has no such property.
+drmModePropertyRes* findProperty(int fd, uint32_t objectId, uint32_t objectType, const char* name,
+                                 uint64_t& value) {
     drmModeObjectProperties* props = drmModeObjectGetProperties(fd, objectId, objectType);
-    if (props == nullptr) return value;
-    for (uint32_t i = 0; i < props->count_props && value.empty(); ++i) {
+    drmModePropertyRes* found = nullptr;
+    for (uint32_t i = 0; props != nullptr && i < props->count_props && found == nullptr; ++i) {
         drmModePropertyRes* p = drmModeGetProperty(fd, props->props[i]);
         if (p == nullptr) continue;
         if (std::strcmp(p->name, name) == 0) {
-            for (int e = 0; e < p->count_enums; ++e) {
-                if (p->enums[e].value == props->prop_values[i]) value = p->enums[e].name;
-            }
+            found = p;
+            value = props->prop_values[i];
+        } else {
+            drmModeFreeProperty(p);
         }
-        drmModeFreeProperty(p);
     }
-    drmModeFreeObjectProperties(props);
-    return value;
+    if (props != nullptr) drmModeFreeObjectProperties(props);
+    return found;
+}
+
+// The name of the current value of an enum property, or "".
+std::string enumPropertyValue(int fd, uint32_t objectId, uint32_t objectType, const char* name) {
+    std::string text;
+    uint64_t value = 0;
+    drmModePropertyRes* p = findProperty(fd, objectId, objectType, name, value);
+    if (p == nullptr) return text;
+    for (int e = 0; e < p->count_enums; ++e) {
+        if (p->enums[e].value == value) text = p->enums[e].name;
+    }
+    drmModeFreeProperty(p);
+    return text;
 }
 
 // The turn the CRTC's primary plane makes in hardware now (the kernel's
@@ -287,22 +300,14 @@ int32_t primaryPlaneDegrees(int fd, uint32_t crtcId) {
     for (uint32_t i = 0; i < planes->count_planes; ++i) {
         drmModePlane* plane = drmModeGetPlane(fd, planes->planes[i]);
         if (plane == nullptr) continue;
+        uint64_t bits = 0;
         if (plane->crtc_id == crtcId &&
             enumPropertyValue(fd, plane->plane_id, DRM_MODE_OBJECT_PLANE, "type") == "Primary") {
-            drmModeObjectProperties* props =
-                drmModeObjectGetProperties(fd, plane->plane_id, DRM_MODE_OBJECT_PLANE);
-            for (uint32_t k = 0; props != nullptr && k < props->count_props; ++k) {
-                drmModePropertyRes* p = drmModeGetProperty(fd, props->props[k]);
-                if (p == nullptr) continue;
-                if (std::strcmp(p->name, "rotation") == 0) {
-                    const uint64_t bits = props->prop_values[k];
-                    if (bits & DRM_MODE_ROTATE_90) degrees = 90;
-                    if (bits & DRM_MODE_ROTATE_180) degrees = 180;
-                    if (bits & DRM_MODE_ROTATE_270) degrees = 270;
-                }
+            if (drmModePropertyRes* p =
+                    findProperty(fd, plane->plane_id, DRM_MODE_OBJECT_PLANE, "rotation", bits)) {
+                degrees = planeRotationDegrees(bits);
                 drmModeFreeProperty(p);
             }
-            if (props != nullptr) drmModeFreeObjectProperties(props);
         }
         drmModeFreePlane(plane);
     }
@@ -313,19 +318,16 @@ int32_t primaryPlaneDegrees(int fd, uint32_t crtcId) {
 // The name in the EDID the connector holds of its screen.
 std::string connectorMonitorName(int fd, uint32_t connectorId) {
     std::string name;
-    drmModeObjectProperties* props = drmModeObjectGetProperties(fd, connectorId, DRM_MODE_OBJECT_CONNECTOR);
-    for (uint32_t i = 0; props != nullptr && i < props->count_props && name.empty(); ++i) {
-        drmModePropertyRes* p = drmModeGetProperty(fd, props->props[i]);
-        if (p == nullptr) continue;
-        if (std::strcmp(p->name, "EDID") == 0 && (p->flags & DRM_MODE_PROP_BLOB) && props->prop_values[i] != 0) {
-            if (drmModePropertyBlobRes* blob = drmModeGetPropertyBlob(fd, static_cast<uint32_t>(props->prop_values[i]))) {
-                name = edidMonitorName(static_cast<const uint8_t*>(blob->data), blob->length);
-                drmModeFreePropertyBlob(blob);
-            }
+    uint64_t blobId = 0;
+    drmModePropertyRes* p = findProperty(fd, connectorId, DRM_MODE_OBJECT_CONNECTOR, "EDID", blobId);
+    if (p == nullptr) return name;
+    if ((p->flags & DRM_MODE_PROP_BLOB) && blobId != 0) {
+        if (drmModePropertyBlobRes* blob = drmModeGetPropertyBlob(fd, static_cast<uint32_t>(blobId))) {
+            name = edidMonitorName(static_cast<const uint8_t*>(blob->data), blob->length);
+            drmModeFreePropertyBlob(blob);
         }
-        drmModeFreeProperty(p);
     }
-    if (props != nullptr) drmModeFreeObjectProperties(props);
+    drmModeFreeProperty(p);
     return name;
 }
 

@@ -41,6 +41,12 @@ TEST(KmsRotationChoice, PanelOrientationAndPlaneTurnCombine) {
     EXPECT_EQ(panelOrientationDegrees("Right Side Up"), 270);
     EXPECT_EQ(panelOrientationDegrees(""), 0);
 
+    EXPECT_EQ(planeRotationDegrees(0x1), 0);
+    EXPECT_EQ(planeRotationDegrees(0x4), 180);
+    EXPECT_EQ(planeRotationDegrees(0x4 | 0x10), 180);  // turned and reflected in x
+    EXPECT_EQ(planeRotationDegrees(0x8), 270);
+    EXPECT_EQ(planeRotationDegrees(0x20), 0);  // reflected only
+
     EXPECT_EQ(pictureRotation(0, 0, 0), ScreenRotation::Upright);
     EXPECT_EQ(pictureRotation(0, 90, 0), ScreenRotation::Quarter);
     EXPECT_EQ(pictureRotation(90, 270, 0), ScreenRotation::Upright);  // a panel turned back by the user
