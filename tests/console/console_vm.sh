@@ -135,6 +135,7 @@ rm -rf "$OUT/rotated-frames" && mkdir -p "$OUT/rotated-frames"
 "$BUILD/tools/cathode-capture" --raw "$OUT/rotated-frames" --frames 400 >/dev/null
 short_run rotated 1024x768 "video=Virtual-1:1024x768,rotate=90" --mode 768x1024 --class Default \
     --screen 768x1024 --area 768x432 --rotate 90 --frames "$OUT/rotated-frames"
+rm -rf "$OUT/rotated-frames"
 
 # The demo ended by SIGTERM (the control), by its output pipe closing, by
 # SIGQUIT (after a stop request) and by SIGSEGV sent with kill, one after the
