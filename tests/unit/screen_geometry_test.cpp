@@ -183,3 +183,29 @@ TEST(ShowDuration, DecodedFramesPlusOneSecondTruncated) {
     };
     for (const Case& c : cases) EXPECT_EQ(showDurationMs(c.frames, c.rate), c.ms) << c.frames;
 }
+
+// A screen mounted on its side is laid out for its turned size.
+TEST(ScreenGeometry, TurnedScreensAreLaidOutForTheirTurnedSize) {
+    const struct {
+        int32_t width, height;  // the mode
+        ScreenRotation rotation;
+        const char* className;
+        int32_t screenWidth, screenHeight, areaWidth, areaHeight;
+    } cases[] = {
+        {720, 1280, ScreenRotation::Quarter, "16:9", 1280, 720, 1280, 720},  // the portrait panel
+        {480, 800, ScreenRotation::ThreeQuarters, "16:10", 800, 480, 800, 450},
+        {1024, 768, ScreenRotation::Quarter, "Default", 768, 1024, 768, 432},  // the VM's turned boot
+        {1920, 1080, ScreenRotation::Half, "16:9", 1920, 1080, 1920, 1080},
+    };
+    for (const auto& c : cases) {
+        int32_t w = c.width, h = c.height;
+        turnedSize(c.rotation, w, h);
+        const ScreenGeometry g = chooseScreenGeometry(displayAspectRatio(w, h, 0.0f), w, h);
+        const std::string where = sizeText(c.width, c.height);
+        EXPECT_STREQ(g.className, c.className) << where;
+        EXPECT_EQ(g.screenWidth, c.screenWidth) << where;
+        EXPECT_EQ(g.screenHeight, c.screenHeight) << where;
+        EXPECT_EQ(g.areaWidth, c.areaWidth) << where;
+        EXPECT_EQ(g.areaHeight, c.areaHeight) << where;
+    }
+}
