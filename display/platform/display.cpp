@@ -26,6 +26,16 @@ DisplayState display;
 // 512 x 512 texels of R, G, B, A bytes, top row first.
 alignas(16) uint8_t textureImage[SCREEN_TEXTURE_SIZE * SCREEN_TEXTURE_SIZE * 4];
 
+// The layout with what the back end knows of its screen: the picture's turn
+// and the display's size.
+PresentLayout onScreen(PresentLayout layout) {
+    layout.rotation =
+        display.backend->rotation != nullptr ? display.backend->rotation() : ScreenRotation::Upright;
+    layout.displayWidth = display.width;
+    layout.displayHeight = display.height;
+    return layout;
+}
+
 bool fail(const std::string& reason) {
     display.failureReason = reason;
     return false;
@@ -67,11 +77,7 @@ bool displayIsDesktopWindow() {
 
 bool setupDisplay(const PresentLayout& layout) {
     if (display.backend == nullptr) return fail("no display is open");
-    display.layout = layout;
-    display.layout.rotation =
-        display.backend->rotation != nullptr ? display.backend->rotation() : ScreenRotation::Upright;
-    display.layout.displayWidth = display.width;
-    display.layout.displayHeight = display.height;
+    display.layout = onScreen(layout);
     std::string reason;
     if (!createEglContext(*display.backend, display.egl, reason)) return fail(reason);
     setUpGlState(display.layout);
@@ -94,13 +100,18 @@ void presentFrame(const uint32_t* picture) {
 }
 
 bool displayResized(int32_t& width, int32_t& height) {
-    return display.backend != nullptr && display.backend->resized != nullptr &&
-           display.backend->resized(width, height);
+    if (display.backend == nullptr || display.backend->resized == nullptr ||
+        !display.backend->resized(width, height)) {
+        return false;
+    }
+    display.width = width;
+    display.height = height;
+    return true;
 }
 
 void relayoutDisplay(const PresentLayout& layout) {
-    display.layout = layout;
-    setUpGlState(layout);
+    display.layout = onScreen(layout);
+    setUpGlState(display.layout);
 }
 
 void finishDisplay() { glFlush(); }
