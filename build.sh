@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Set-up, build and test entry of the project.
-#   ./build.sh run            install missing Debian packages, build, start the demo
-#   ./build.sh test           the same set-up, then the whole test suite (CTest)
+#   ./build.sh run            install the missing build packages, build the demo and the
+#                             capture tool, start the demo
+#   ./build.sh test           the test packages too, then the whole test suite (CTest)
 #   ./build.sh test-sanitize  unit tests and a capture of the whole show under
 #                             AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./build.sh test-arm       device-free code and its tests cross-built for armhf, arm64
 #                             and armel (ARM1176), run under qemu-user
 #   ./build.sh test-console   the demo on a Linux console (KMS, evdev, ALSA) in the test VM
+#   ./build.sh test-fresh     run, test and the package on bare Debian 12 and 13 systems
+#                             (debootstrap chroots; tests/fresh/fresh_check.sh)
+#   ./build.sh deb            the Debian package, checked by lintian, into build/deb/
 #   ./build.sh build          set-up and build only
 #   ./build.sh web            the show as a web page in build/web/ (WebAssembly)
+# Works from any directory, as root or as a user who may use sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian packages: what builds the demo, and what the tests need on top.
 # The Mesa EGL and GL drivers are what the demo runs on (GPU or software).
@@ -36,6 +41,12 @@ WEB_PACKAGES=(cmake clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32
 WEB_TEST_PACKAGES=(chromium python3-websocket)
 # ALSA's PipeWire plugin (package pipewire-alsa) would replace PulseAudio when
 # installed: the tests unpack Debian's package into the build tree instead.
+# The package build (debian/control's Build-Depends are the build packages)
+# and its check.
+DEB_PACKAGES=(debhelper dpkg-dev lintian)
+# The fresh-machine check: bare systems made by debootstrap, the demo shown
+# on a virtual X server outside them.
+FRESH_PACKAGES=(debootstrap debian-archive-keyring git xvfb x11-utils)
 
 # unpack_pipewire_alsa DIR: DIR/pipewire-alsa/root holds the unpacked package.
 unpack_pipewire_alsa() {
@@ -105,20 +116,37 @@ build_web() {
     -DCATHODE_WEB_OUTPUT="$ROOT/build/web"
 }
 
+# build_deb: the binary package from a copy of the source tree (the build
+# writes its products beside the tree: they land in build/deb/), then lintian.
+build_deb() {
+  local out=$ROOT/build/deb
+  rm -rf "$out"
+  mkdir -p "$out/src"
+  tar -C "$ROOT" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . | tar -C "$out/src" -xf -
+  (cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$JOBS" dpkg-buildpackage -us -uc -b)
+  rm -rf "$out/src"
+  echo "build.sh: lintian"
+  lintian --fail-on error --info "$out"/*.changes
+  ls "$out"/*.deb
+}
+
 mode=${1:-run}
 case "$mode" in
   run)
     install_packages "${BUILD_PACKAGES[@]}"
-    configure_and_build build
+    # The two programs alone: the tests and benchmarks are configured only
+    # where their packages are there (see CATHODE_TESTS in CMakeLists.txt).
+    cmake -S "$ROOT" -B build >/dev/null
+    cmake --build build -j "$JOBS" --target cathode-requiem cathode-capture
     exec ./build/cathode-requiem
     ;;
   build)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure_and_build build
+    configure_and_build build -DCATHODE_TESTS=ON
     ;;
   test)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
-    configure_and_build build
+    configure_and_build build -DCATHODE_TESTS=ON
     build_web
     unpack_pipewire_alsa build
     ctest --test-dir build --output-on-failure -j "$JOBS" -LE console
@@ -130,13 +158,14 @@ case "$mode" in
     ;;
   test-sanitize)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCATHODE_SANITIZE=ON
+    configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCATHODE_SANITIZE=ON \
+      -DCATHODE_TESTS=ON
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" -L '^(unit|show)$'
     ;;
   test-console)
     install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure_and_build build
+    configure_and_build build -DCATHODE_TESTS=ON
     ctest --test-dir build --output-on-failure -V -L console
     ;;
   test-arm)
@@ -147,12 +176,20 @@ case "$mode" in
     for arch in "${ARM_ARCHES[@]}"; do
       echo "build.sh: $arch"
       configure_and_build "build-$arch" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$arch.cmake" \
-        -DCATHODE_PURE_ONLY=ON
+        -DCATHODE_PURE_ONLY=ON -DCATHODE_TESTS=ON
       ctest --test-dir "build-$arch" --output-on-failure -j "$JOBS" -L unit
     done
     ;;
+  deb)
+    install_packages "${BUILD_PACKAGES[@]}" "${DEB_PACKAGES[@]}"
+    build_deb
+    ;;
+  test-fresh)
+    install_packages "${FRESH_PACKAGES[@]}"
+    JOBS=$JOBS bash "$ROOT/tests/fresh/fresh_check.sh" "${@:2}"
+    ;;
   *)
-    echo "usage: $0 run|test|test-sanitize|test-console|test-arm|build|web" >&2
+    echo "usage: $0 run|test|test-sanitize|test-console|test-arm|test-fresh|deb|build|web" >&2
     exit 2
     ;;
 esac

@@ -18,14 +18,18 @@ source "$CATHODE_SOURCE_DIR/tests/e2e/lib/screen_checks.sh"
 
 DEMO_DIR=
 DEMO_WINDOW='app_id="cathode-requiem"'
-SWAP_CLOCK="$CATHODE_E2E_TOOLS/libswap_clock.so"
+# The session's copies of the demo and of the swap timer (set by desktop_start).
+DEMO_BIN=
+DEMO_SWAP_CLOCK=
 
-# desktop_start SIZE...: the session of sway_start; the script ends when
-# the session's user cannot read what the demo runs from.
+# desktop_start SIZE...: the session of sway_start, with copies of the demo
+# and the swap timer that its user may run; the script ends when it cannot.
 desktop_start() {
     sway_start "$@"
+    DEMO_BIN=$(sway_copy "$CATHODE_BIN")
+    DEMO_SWAP_CLOCK=$(sway_copy "$CATHODE_E2E_TOOLS/libswap_clock.so")
     local needed
-    for needed in "$CATHODE_BIN" "$SWAP_CLOCK" "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"; do
+    for needed in "$DEMO_BIN" "$DEMO_SWAP_CLOCK"; do
         sway_run test -r "$needed" || { echo "FAIL: the session's user cannot read $needed"; exit 1; }
     done
 }
@@ -44,8 +48,8 @@ now_us() { python3 -c 'import time; print(int(time.monotonic() * 1e6))'; }
 launch_demo() {
     local name=$1; shift
     DEMO_DIR=$(sway_dir "$name")
-    sway_launch "$DEMO_DIR" env "$@" LD_PRELOAD="$SWAP_CLOCK" VMCHECK_SWAP_LOG="$DEMO_DIR/swaps" \
-        "$CATHODE_BIN"
+    sway_launch "$DEMO_DIR" env "$@" LD_PRELOAD="$DEMO_SWAP_CLOCK" VMCHECK_SWAP_LOG="$DEMO_DIR/swaps" \
+        "$DEMO_BIN"
     if ! sway_wait_line "$DEMO_DIR" "And so, it begins..." 60; then
         fail "$name: the show did not begin"
         cat "$DEMO_DIR/err" "$DEMO_DIR/out" 2>/dev/null || true

@@ -11,11 +11,13 @@
 #   sway_keyboard_count                  # keyboards the seat has now
 #   sway_screenshot FILE [OUTPUT]        # the output (default: all of them) as PNG
 #   sway_run swaymsg workspace 2         # any command as the session's user
+#   sway_copy FILE                       # a copy the session's user may read; prints its path
 #   sway_stop
 #
 # sway refuses to run as root: as root, the session runs as the user
-# $SWAY_USER (created when missing), which may read the source and build
-# trees. Each session has its own runtime directory, so several scripts can
+# $SWAY_USER (created when missing). That user may not be able to read the
+# source and build trees (a clone under /root): what it runs comes from
+# copies in SWAY_DIR (see sway_copy), removed with the session. Each session has its own runtime directory, so several scripts can
 # run sessions at the same time. The compositor and its Xwayland are stopped
 # by their PIDs only.
 #
@@ -53,6 +55,17 @@ sway_ensure_user() {
 sway_run() {
     "${SWAY_AS[@]}" env -i PATH=/usr/bin:/bin HOME="$SWAY_DIR/home" XDG_RUNTIME_DIR="$SWAY_RUN" \
         WAYLAND_DISPLAY="$SWAY_WAYLAND" SWAYSOCK="$SWAYSOCK" "$@"
+}
+
+# sway_copy FILE: a copy of FILE in SWAY_DIR/files, readable (and, for a
+# program, runnable) by the session's user; prints its path.
+sway_copy() {
+    local d=$SWAY_DIR/files
+    mkdir -p "$d"
+    chmod 755 "$d"
+    cp "$1" "$d/"
+    chmod a+rX "$d/$(basename "$1")"
+    echo "$d/$(basename "$1")"
 }
 
 # sway_dir NAME: a fresh directory SWAY_DIR/NAME that the session's user may
@@ -162,7 +175,7 @@ sway_launch() { # DIR CMD...
     # The status is written once the stamping of the last line is done.
     cat > "$d/launch.sh" <<EOF
 #!/usr/bin/env bash
-source $(printf '%q' "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh")
+source $(printf '%q' "$(sway_copy "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh")")
 cd $(printf '%q' "$d")
 export HOME=$(printf '%q' "$d/home") XDG_CONFIG_HOME=$(printf '%q' "$d/config")
 unset PULSE_SERVER
