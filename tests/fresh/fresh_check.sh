@@ -190,6 +190,9 @@ timed() {
     return $status
 }
 
+# has_line LOG TEXT: LOG has the line TEXT (the demo ends its lines with CR LF).
+has_line() { tr -d '\r' < "$1" | grep -q -x -F "$2"; }
+
 # show_until_sigterm LABEL LOG ROOT USER COMMAND: COMMAND (which ends in the
 # demo) in the background; once "And so, it begins..." is in LOG, SIGTERM
 # must end it with the credits and status 0.
@@ -198,11 +201,11 @@ show_until_sigterm() {
     ( in_system "$3" "$4" "$XVFB_DISPLAY" "$5" ) > "$log" 2>&1 < /dev/null &
     DEMO_PID=$!
     for t in $(seq 1 36000); do
-        grep -q -x -F "And so, it begins..." "$log" && break
+        has_line "$log" "And so, it begins..." && break
         kill -0 "$DEMO_PID" 2>/dev/null || break
         sleep 0.1
     done
-    if ! grep -q -x -F "And so, it begins..." "$log"; then
+    if ! has_line "$log" "And so, it begins..."; then
         kill "$DEMO_PID" 2>/dev/null || true
         wait "$DEMO_PID" 2>/dev/null || true
         DEMO_PID=
@@ -211,7 +214,12 @@ show_until_sigterm() {
         return 1
     fi
     sleep 3
-    kill -TERM "$DEMO_PID"
+    if ! kill -TERM "$DEMO_PID" 2>/dev/null; then
+        fail "$label: the show ended before SIGTERM"
+        tail -n 30 "$log"
+        DEMO_PID=
+        return 1
+    fi
     wait "$DEMO_PID" || status=$?
     DEMO_PID=
     if [ "$status" -ne 0 ]; then
@@ -219,7 +227,7 @@ show_until_sigterm() {
         tail -n 30 "$log"
         return 1
     fi
-    if ! sed -n '/^And so, it begins...$/,$p' "$log" | grep -q -x -F "Cathode Requiem (party version)"; then
+    if ! tr -d '\r' < "$log" | sed -n '/^And so, it begins...$/,$p' | grep -q -x -F "Cathode Requiem (party version)"; then
         fail "$label: no credits after SIGTERM"
         tail -n 30 "$log"
         return 1
