@@ -116,14 +116,14 @@ build_web() {
     -DCATHODE_WEB_OUTPUT="$ROOT/build/web"
 }
 
-# build_deb: the binary package from a copy of the source tree (the build
+# build_deb: the source and binary packages from a copy of the source tree (the build
 # writes its products beside the tree: they land in build/deb/), then lintian.
 build_deb() {
   local out=$ROOT/build/deb
   rm -rf "$out"
   mkdir -p "$out/src"
   tar -C "$ROOT" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . | tar -C "$out/src" -xf -
-  (cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$JOBS" dpkg-buildpackage -us -uc -b)
+  (cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$JOBS" dpkg-buildpackage -us -uc)
   rm -rf "$out/src"
   echo "build.sh: lintian"
   lintian --fail-on error --info "$out"/*.changes

@@ -247,7 +247,8 @@ step_run_and_deb() {
         mv /root/cathode /home/builder/cathode && chown -R builder: /home/builder/cathode' \
         > "$logs/$release-setup.log" 2>&1 || { fail "$release: set-up of the run system"; tail -n 20 "$logs/$release-setup.log"; return 1; }
     timed "$release run" show_until_sigterm "$release run" "$logs/$release-run.log" "$root" builder \
-        'cd / && exec ~/cathode/build.sh run' || { remove_tree "$root"; return 1; }
+        'cd / && exec ~/cathode/build.sh run' || true
+    # The package is made and checked even when the show failed: the build went on.
     if timed "$release deb" in_system_logged "$root" builder 'cd ~/cathode && ./build.sh deb' "$logs/$release-deb.log"; then
         mkdir -p "$WORK/deb-$release"
         cp "$root"/home/builder/cathode/build/deb/cathode-requiem_*.deb "$WORK/deb-$release/"
