@@ -119,9 +119,29 @@ unmount_all() {
     [ -z "$(mounts_under "$1")" ]
 }
 
-# remove_tree DIR: DIR removed once nothing is mounted inside it.
+# stop_processes_in DIR: ends what still runs inside a system at or below
+# DIR (a daemon a step left behind), found by its root directory, by PID.
+stop_processes_in() {
+    local pid t left signal=TERM
+    for t in $(seq 1 10); do
+        [ "$t" -eq 10 ] && signal=KILL
+        left=
+        for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+            case "$(readlink "/proc/$pid/root" 2>/dev/null)" in
+                "$1" | "$1"/*) left="$left $pid"; kill -s "$signal" "$pid" 2>/dev/null || true ;;
+            esac
+        done
+        [ -n "$left" ] || return 0
+        [ "$t" -eq 1 ] && echo "fresh_check.sh: stopping what still runs in $1:$left" >&2
+        sleep 0.5
+    done
+}
+
+# remove_tree DIR: DIR removed once nothing runs in it and nothing is
+# mounted inside it.
 remove_tree() {
     [ -e "$1" ] || return 0
+    stop_processes_in "$1"
     if ! unmount_all "$1"; then
         echo "fresh_check.sh: $1 still has mounts, left in place:" >&2
         mounts_under "$1" >&2
