@@ -12,7 +12,9 @@
 #   test  ./build.sh test as root from a clone under /root (mode 0700).
 #
 # Usage: fresh_check.sh [RELEASE[:STEP,...]]...
-#   default: bookworm:run,deb trixie:run,deb,test (run is needed by deb)
+#   default: bookworm:run,deb,test trixie:run,deb (deb needs run); a release
+#   alone runs all three steps there.
+# The output of every step lands in build/fresh/ of this checkout.
 # Environment: JOBS (build jobs), CATHODE_FRESH_CACHE (default
 # /var/cache/cathode-fresh) where the debootstrap results (remade after 30
 # days) and the downloaded packages of each release are kept between runs.
@@ -37,7 +39,7 @@ SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 CACHE=${CATHODE_FRESH_CACHE:-/var/cache/cathode-fresh}
 JOBS=${JOBS:-$(nproc)}
 CACHE_DAYS=30
-[ $# -gt 0 ] || set -- bookworm:run,deb trixie:run,deb,test
+[ $# -gt 0 ] || set -- bookworm:run,deb,test trixie:run,deb
 
 source "$SOURCE/tests/e2e/lib/xvfb.sh"
 
@@ -257,7 +259,7 @@ show_until_sigterm() {
 
 # step_run_and_deb RELEASE: run as a user with sudo, from /, then the package.
 step_run_and_deb() {
-    local release=$1 root logs=$WORK/logs
+    local release=$1 root logs=$LOGS
     root=$(new_system "$release" run x) || { fail "$release: no run system"; return 1; }
     # The bare system, a user who may use sudo, and the clone in that user's home.
     chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive bash -c '
@@ -287,7 +289,7 @@ in_system_logged() { ( in_system "$1" "$2" "" "$3" ) > "$4" 2>&1 < /dev/null; }
 # step_installed RELEASE: the package installed on a bare system, the demo
 # from PATH.
 step_installed() {
-    local release=$1 root logs=$WORK/logs deb
+    local release=$1 root logs=$LOGS deb
     deb=$(ls "$WORK/deb-$release"/cathode-requiem_*.deb 2>/dev/null | head -n 1)
     [ -n "$deb" ] || { fail "$release installed: no package was built"; return 1; }
     root=$(new_system "$release" installed x) || { fail "$release: no installed system"; return 1; }
@@ -306,22 +308,27 @@ step_installed() {
 
 # step_test RELEASE: the whole suite from the clone under /root.
 step_test() {
-    local release=$1 root logs=$WORK/logs
+    local release=$1 root logs=$LOGS
     root=$(new_system "$release" test) || { fail "$release: no test system"; return 1; }
     if timed "$release test" in_system_logged "$root" root 'cd /root/cathode && ./build.sh test' \
         "$logs/$release-test.log"; then
         echo "$release test: $(grep -E 'tests passed|tests failed' "$logs/$release-test.log" | tail -n 1)"
     else
         fail "$release: ./build.sh test"
-        grep -E 'tests passed|tests failed|\*\*\*Failed|\(Failed\)|Timeout' "$logs/$release-test.log" | tail -n 30 || true
-        tail -n 20 "$logs/$release-test.log"
+        # Each failed test with what it printed.
+        awk '/Test +#[0-9]+: .*(\*\*\*Failed|Timeout)/ { show = 1 } / Start +[0-9]+: / { show = 0 } show' \
+            "$logs/$release-test.log" | head -n 200
+        sed -n '/tests passed\|tests failed/,$p' "$logs/$release-test.log"
     fi
     remove_tree "$root"
 }
 
 mkdir -p /var/tmp
 WORK=$(mktemp -d /var/tmp/cathode-fresh.XXXXXX)
-mkdir -p "$WORK/logs"
+# The steps' whole output stays for a look: build/fresh/ of this checkout.
+LOGS=$SOURCE/build/fresh
+rm -rf "$LOGS"
+mkdir -p "$LOGS"
 xvfb_start 1280x720
 echo "fresh_check.sh: X server $XVFB_DISPLAY, $JOBS build jobs, work in $WORK"
 for spec in "$@"; do
