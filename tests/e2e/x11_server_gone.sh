@@ -108,12 +108,14 @@ xvfb_stop
 # Runs as the session's user: the work directories are sway_dir's.
 sway_start 1280x720
 WORK_SWAY=$SWAY_DIR
+# A copy the session's user can run (the build tree may be closed to it).
+SESSION_BIN=$(sway_copy "$CATHODE_BIN")
 for run in $(seq 1 "$RUNS"); do
     signal=KILL
     if [ $((run % 2)) -eq 0 ]; then signal=TERM; fi
     name=xwayland-$run
     DEMO_DIR=$(sway_dir "$name")
-    sway_launch "$DEMO_DIR" env -u WAYLAND_DISPLAY "$CATHODE_BIN"
+    sway_launch "$DEMO_DIR" env -u WAYLAND_DISPLAY "$SESSION_BIN"
     if wait_begun "$name"; then
         sleep "$(delay_of "$run")"
         server=$(sway_xwayland_pids)
@@ -126,7 +128,7 @@ for run in $(seq 1 "$RUNS"); do
 done
 
 DEMO_DIR=$(sway_dir xwayland-stopped)
-sway_launch "$DEMO_DIR" env -u WAYLAND_DISPLAY "$CATHODE_BIN"
+sway_launch "$DEMO_DIR" env -u WAYLAND_DISPLAY "$SESSION_BIN"
 if wait_begun xwayland-stopped; then
     sleep 1
     STOPPED_PID=$(sway_xwayland_pids)

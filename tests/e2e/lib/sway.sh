@@ -17,8 +17,9 @@
 # sway refuses to run as root: as root, the session runs as the user
 # $SWAY_USER (created when missing). That user may not be able to read the
 # source and build trees (a clone under /root): what it runs comes from
-# copies in SWAY_DIR (see sway_copy), removed with the session. Each session has its own runtime directory, so several scripts can
-# run sessions at the same time. The compositor and its Xwayland are stopped
+# copies in SWAY_DIR (see sway_copy), removed with the session. Each session
+# has its own runtime directory, so several scripts can run sessions at the
+# same time. The compositor and its Xwayland are stopped
 # by their PIDs only.
 #
 # sway_launch runs CMD the way a desktop user starts a program from the
