@@ -36,8 +36,10 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
   python3 ffmpeg)
 # The web build: Debian's clang and lld for WebAssembly with the WASI C
 # library and LLVM's C++ library built for it; its test drives Debian's
-# Chromium through the DevTools protocol (python3-websocket).
-WEB_PACKAGES=(cmake clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32)
+# Chromium through the DevTools protocol (python3-websocket). llvm brings
+# llvm-ar: binutils' ar writes no symbol index for WebAssembly objects, and
+# wasm-ld refuses such archives.
+WEB_PACKAGES=(cmake clang lld llvm wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32)
 WEB_TEST_PACKAGES=(chromium python3-websocket)
 # ALSA's PipeWire plugin (package pipewire-alsa) would replace PulseAudio when
 # installed: the tests unpack Debian's package into the build tree instead.
