@@ -19,7 +19,9 @@
 # /var/cache/cathode-fresh) where the debootstrap results (remade after 30
 # days) and the downloaded packages of each release are kept between runs.
 #
-# The mirror is the one this machine's apt uses for its own release. All the
+# The mirror is the one this machine's apt uses for its own release; the
+# systems get the release's updates and security suites too, as an installed
+# system has. All the
 # mounts are made in a mount namespace of this script's own and unmounted on
 # every way out; a tree is removed only once /proc/mounts shows nothing
 # mounted inside it, and never across a file system boundary.
@@ -75,6 +77,19 @@ host_mirror() {
                 }
                 END { if (!found) flush() }'
     } | head -n 1
+}
+
+# apt_sources RELEASE: the sources.list of an installed RELEASE, as the
+# installer writes it: the release, its updates and its security suite, from
+# the mirrors this machine uses for its own release's.
+apt_sources() {
+    local release=$1 codename mirror security
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    mirror=$(host_mirror "$codename")
+    security=$(host_mirror "$codename-security")
+    echo "deb $mirror $release main"
+    echo "deb $mirror $release-updates main"
+    if [ -n "$security" ]; then echo "deb $security $release-security main"; fi
 }
 
 # base_system RELEASE: the cached minbase system of RELEASE, made when
@@ -179,6 +194,7 @@ new_system() {
         mkdir -p "$archives/partial" &&
         mount --bind "$archives" "$root/var/cache/apt/archives" &&
         cp /etc/resolv.conf "$root/etc/resolv.conf" &&
+        apt_sources "$release" > "$root/etc/apt/sources.list" &&
         chmod 700 "$root/root" &&
         git clone -q "$SOURCE" "$root/root/cathode" || {
             echo "fresh_check.sh: cannot set up $root" >&2
