@@ -38,8 +38,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
 # library and LLVM's C++ library built for it; its test drives Debian's
 # Chromium through the DevTools protocol (python3-websocket). llvm brings
 # llvm-ar: binutils' ar writes no symbol index for WebAssembly objects, and
-# wasm-ld refuses such archives.
-WEB_PACKAGES=(cmake clang lld llvm wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32)
+# wasm-ld refuses such archives. The music decoder and the image code come
+# from libstb-dev's headers there.
+WEB_PACKAGES=(cmake make clang lld llvm wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 libstb-dev)
 WEB_TEST_PACKAGES=(chromium python3-websocket)
 # ALSA's PipeWire plugin (package pipewire-alsa) would replace PulseAudio when
 # installed: the tests unpack Debian's package into the build tree instead.

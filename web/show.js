@@ -52,7 +52,22 @@ const system = {
   },
   fd_close() { return 0; },
   fd_seek() { return 70; },  // ESPIPE: standard output is a stream
+  // The C library's start-up asks for the folders it may open: none.
+  fd_prestat_get() { return 8; },  // EBADF: no more of them
+  environ_sizes_get(count, size) { return noStrings(count, size); },
+  args_sizes_get(count, size) { return noStrings(count, size); },
+  environ_get() { return 0; },
+  args_get() { return 0; },
+  proc_exit(code) { throw new Error('the module exited with status ' + code); },
 };
+function noStrings(count, size) {
+  const view = new DataView(memory.buffer);
+  view.setUint32(count, 0, true);
+  view.setUint32(size, 0, true);
+  return 0;
+}
+// Whatever else a C library of another version imports is refused (ENOSYS).
+const systemImports = new Proxy(system, { get: (calls, name) => calls[name] || (() => 52) });
 
 // ---------------------------------------------------------------------------
 // The picture: one textured quad, as on the GPU path of the native program.
@@ -302,7 +317,7 @@ window.addEventListener('resize', () => { if (wasm && state.phase === 'running')
 async function load() {
   if (!gl) throw new Error('this browser offers no WebGL');
   const { instance } = await WebAssembly.instantiate(
-    await (await fetch('cathode-requiem.wasm')).arrayBuffer(), { wasi_snapshot_preview1: system });
+    await (await fetch('cathode-requiem.wasm')).arrayBuffer(), { wasi_snapshot_preview1: systemImports });
   wasm = instance.exports;
   memory = wasm.memory;
   const [w, h] = canvasSize();

@@ -146,7 +146,7 @@ def check_shot(browser, out, name, width, height, screen, area):
     ppm = os.path.join(out, name + ".ppm")
     browser.screenshot(png)
     subprocess.run(["convert", png, ppm], check=True)
-    check_run.check_picture(ppm, {"mode": (width, height), "screen": screen, "area": area})
+    check_run.check_picture(ppm, {"mode": (width, height), "screen": screen, "area": area, "rotate": 0})
 
 
 def golden_steps(path):
