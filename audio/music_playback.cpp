@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "audio/music_decoder.h"
+#include "audio/stream_watch.h"
 #include "base/quit_flag.h"
 
 AudioState audioState{nullptr, 0.0f};
@@ -73,6 +74,7 @@ int periodCallback(const void* input, void* output, unsigned long frameCount,
                    void* userData) {
     int16_t* out = static_cast<int16_t*>(output);
     PlaybackState& state = static_cast<MusicBuffers*>(userData)->playback;
+    periodsRequested.fetch_add(1, std::memory_order_relaxed);
     if (state.trailingPeriods >= 0) {
         writeSilence(out, frameCount);
         if (state.trailingPeriods > 0) --state.trailingPeriods;

@@ -1,13 +1,18 @@
 // Start-up sequence, frame loop and shutdown of the show.
 #include "core/platform/run_demo.h"
 
+#include <unistd.h>
+
 #include "audio/platform/alsa_device.h"
 #include "audio/platform/audio_output.h"
+#include "audio/platform/stream_failure.h"
 #include "base/console.h"
 #include "base/frame_buffers.h"
+#include "base/quit_flag.h"
 #include "base/screen_config.h"
 #include "core/frame_loop.h"
 #include "core/platform/quit_signals.h"
+#include "core/platform/startup_watch.h"
 #include "core/screen_geometry.h"
 #include "core/show_start.h"
 #include "display/frame_convert.h"
@@ -65,20 +70,49 @@ void clearPresentBuffer() {
 
 // One frame of the show: scene time, animation, drawing, presentation.
 void showFrame(int32_t elapsedMs, int32_t deltaMs) {
+    watchMusicStream(clockMs());
     drawShowFrame(elapsedMs, deltaMs);
     convertFrameToRGBA(PresentBuffer);
     presentFrame(PresentBuffer);
     followDisplayResize();
 }
+
+void printCredits() {
+    printLine("Cathode Requiem (party version)");
+    printLine("A little demo by Zephyr Loopworks");
+    printLine("Released at Brightwater 12");
+    printLine("On July 2015!");
+}
+
+// A stop request during start-up: the credits, and the screen is given back
+// at exit.
+int endBeforeTheShow() {
+    endStartupWatch();
+    printCredits();
+    return 0;
+}
+
+// Start-up is stuck in a call that a stop request cannot end: the credits
+// and the screen from the watch's thread, and the process ends at once, as
+// the main thread cannot be brought back.
+void giveUpStartup() {
+    printCredits();
+    restoreDisplayFromSignal();
+    _exit(0);
+}
+
+bool stopRequested() { return quitRequested.load() != 0; }
 }  // namespace
 
 int runDemo() {
-    installQuitSignals();
     installFatalSignalRestore(restoreDisplayFromSignal);
+    beginStartupWatch(giveUpStartup);
     initKeyboard();
     const KeyboardStopGuard keyboardStop;  // every return below stops the watcher
     ScreenConfig& c = screenConfig;
     if (!openDisplay(pushKeyEvent, c.displayWidth, c.displayHeight)) {
+        if (stopRequested()) return endBeforeTheShow();
+        endStartupWatch();
         printErrorLine(displayFailureReason());
         return 1;
     }
@@ -100,6 +134,8 @@ int runDemo() {
 
     printLine("Here we go...");
     if (!setupDisplay(presentLayout(placement))) {
+        if (stopRequested()) return endBeforeTheShow();
+        endStartupWatch();
         printErrorLine("cannot set up OpenGL ES on the display: " + displayFailureReason());
         return 1;
     }
@@ -109,20 +145,25 @@ int runDemo() {
 
     printLine("Precalcing...");
     precalc();
+    if (stopRequested()) return endBeforeTheShow();
 
     printLine("Preparing audio...");
     initAudio();
+    if (stopRequested()) return endBeforeTheShow();
 
     printLine("Unpacking music...");
     bool decoded = false;
     durationMs = unpackShowMusic(decoded);
     if (decoded) printLine("Music loaded...");
+    if (stopRequested()) return endBeforeTheShow();
 
     printLine("About to start...");
     // The clock starts before the stream is opened: the picture runs ahead
     // of the sound by the stream's start-up time and output latency.
     const int64_t startMs = clockMs();
     const bool soundStarted = startMusic();
+    // From here on the frame loop looks at the stop request.
+    endStartupWatch();
 
     printLine("And so, it begins...");
     beginShow();

@@ -1,6 +1,8 @@
 // The display the show is presented on: back end choice, set-up, frames.
 #include "display/platform/display.h"
 
+#include "base/quit_flag.h"
+
 #include "display/frame_convert.h"
 #include "display/platform/display_backend.h"
 #include "display/platform/egl_context.h"
@@ -61,6 +63,8 @@ bool openDisplay(KeySink keys, int32_t& width, int32_t& height) {
     // is what the user is told.
     std::string reason;
     for (const DisplayBackend* backend : BACKENDS) {
+        // A stop request ends the search: the next back end could wait too.
+        if (quitRequested.load() != 0) break;
         if (backend->open(keys, width, height, reason)) {
             display.backend = backend;
             display.width = width;

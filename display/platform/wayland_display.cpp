@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/console.h"
+#include "base/quit_flag.h"
 #include "display/platform/display_backend.h"
 #include "display/wayland_surface_size.h"
 #include "display/wayland_key_map.h"
@@ -28,6 +30,13 @@
 namespace {
 constexpr int MAX_OUTPUTS = 8;
 constexpr int CONFIGURE_WAIT_MS = 5000;
+// How long a compositor that accepted the connection may take to list its
+// globals and their first events; one that does not answer (stopped, or a
+// socket nobody serves) is then given up for the next back end.
+constexpr int GLOBALS_WAIT_MS = 5000;
+// Longest single wait for events: a stop request delivered to another
+// thread does not interrupt this one's poll, so it is looked at this often.
+constexpr int STOP_LOOK_MS = 50;
 // How long a compositor may take to give the mapped window its size.
 constexpr int SIZE_WAIT_MS = 2000;
 // Buffer scale came with wl_surface version 3.
@@ -57,6 +66,8 @@ struct WaylandState {
     int32_t configuredWidth = 0;  // of the last toplevel configure, surface coordinates
     int32_t configuredHeight = 0;
     int32_t configureCount = 0;  // xdg_surface configures received
+    int32_t syncsDone = 0;       // wl_display.sync callbacks received
+    bool closeReported = false;  // the compositor's end of the connection was reported
     WaylandSurfaceSize size{};
     bool resized = false;  // size changed during the show, not yet told
     wl_egl_window* eglWindow = nullptr;
@@ -328,18 +339,45 @@ bool dispatchEvents(int timeoutMs) {
 }
 
 // Handles events until done() holds, for timeoutMs at most; false when the
-// time ran out or the connection broke first.
+// time ran out, the connection broke or a stop was requested first.
 template <typename Done>
 bool dispatchUntil(Done done, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
+        if (quitRequested.load() != 0) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
-        if (!dispatchEvents(static_cast<int>(left.count()))) return false;
+        const int wait = left.count() < STOP_LOOK_MS ? static_cast<int>(left.count()) : STOP_LOOK_MS;
+        if (!dispatchEvents(wait)) return false;
     }
     return true;
 }
+
+void syncDone(void*, wl_callback* callback, uint32_t) {
+    wl_callback_destroy(callback);
+    ++wl.syncsDone;
+}
+
+const wl_callback_listener SYNC_LISTENER = {syncDone};
+
+// A round trip that gives up after timeoutMs or on a stop request, where
+// wl_display_roundtrip would wait for ever on a compositor that does not answer.
+bool roundtrip(int timeoutMs) {
+    const int32_t target = wl.syncsDone + 1;
+    wl_callback_add_listener(wl_display_sync(wl.display), &SYNC_LISTENER, nullptr);
+    return dispatchUntil([target] { return wl.syncsDone >= target; }, timeoutMs);
+}
+
+// Why a wait on the compositor failed.
+std::string unansweredReason(const char* name) {
+    if (wl_display_get_error(wl.display) != 0) return "the Wayland compositor closed the connection";
+    return std::string("the Wayland compositor at ") + name + " does not answer";
+}
+
+// libwayland prints its own view of a failure (a missing runtime directory,
+// a protocol error) before the program's one-line reason: not wanted.
+void ignoreWaylandMessage(const char*, va_list) {}
 
 bool hasConfiguredSize() { return wl.configuredWidth > 0 && wl.configuredHeight > 0; }
 
@@ -428,6 +466,7 @@ bool openWaylandDisplay(KeySink keys, int32_t& width, int32_t& height, std::stri
         return false;
     }
     wl.keys = keys;
+    wl_log_set_handler_client(ignoreWaylandMessage);
     wl.display = wl_display_connect(nullptr);
     if (wl.display == nullptr) {
         reason = std::string("no Wayland compositor answers at ") + name;
@@ -437,8 +476,8 @@ bool openWaylandDisplay(KeySink keys, int32_t& width, int32_t& height, std::stri
     wl_registry_add_listener(wl.registry, &REGISTRY_LISTENER, nullptr);
     // The first round trip brings the globals, the second their first events
     // (output modes and scales, seat capabilities).
-    if (wl_display_roundtrip(wl.display) < 0 || wl_display_roundtrip(wl.display) < 0) {
-        return fail(reason, "the Wayland compositor closed the connection");
+    if (!roundtrip(GLOBALS_WAIT_MS) || !roundtrip(GLOBALS_WAIT_MS)) {
+        return fail(reason, unansweredReason(name));
     }
     if (wl.compositor == nullptr || wl.wmBase == nullptr) {
         return fail(reason, "the Wayland compositor offers no xdg-shell windows");
@@ -533,10 +572,15 @@ bool createWaylandWindow(EGLint, EGLNativeWindowType& window, std::string& reaso
 }
 
 // Keys, pointer entries, configures and the close request, without waiting.
-// A compositor that has gone away ends the show as escape does.
+// A compositor that has gone away ends the show as escape does, with a line
+// saying so.
 bool processWaylandEvents(std::string&) {
     activateWithToken();
-    if (!dispatchEvents(0)) wl.keys(DISPLAY_KEY_ESCAPE);
+    if (!dispatchEvents(0)) {
+        if (!wl.closeReported) printErrorLine("the Wayland compositor closed the connection");
+        wl.closeReported = true;
+        wl.keys(DISPLAY_KEY_ESCAPE);
+    }
     followConfiguredSize();
     return true;
 }
