@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "display/edid_monitor_name.h"
+#include "display/kms_failure_reason.h"
 #include "display/kms_output_choice.h"
 #include "display/kms_rotation_choice.h"
 #include "display/page_flip_state.h"
@@ -343,20 +344,25 @@ bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reaso
     std::vector<KmsCard> cards;
     std::vector<int> fds;
     std::vector<std::vector<drmModeConnector*>> connectors;
-    bool anyNode = false;
-    std::string deniedPath;
+    KmsScanOutcome scan;
     for (int i = 0; i < MAX_CARD_NODES; ++i) {
         const std::string path = cardNodePath(i);
         const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
+        // Short of descriptors, open fails so before it looks at the path.
+        const bool exhausted = fd < 0 && (errno == EMFILE || errno == ENFILE);
+        if (exhausted && scan.exhaustedPath.empty()) {
+            scan.exhaustedPath = path;
+            scan.systemExhausted = errno == ENFILE;
+        }
+        if (fd < 0 && (errno == ENOENT || exhausted)) {
             cards.push_back(KmsCard{false, {}, {}});
             fds.push_back(-1);
             connectors.emplace_back();
             continue;
         }
-        anyNode = true;
+        scan.anyNode = true;
         if (fd < 0) {
-            if ((errno == EACCES || errno == EPERM) && deniedPath.empty()) deniedPath = path;
+            if ((errno == EACCES || errno == EPERM) && scan.deniedPath.empty()) scan.deniedPath = path;
             cards.push_back(KmsCard{false, {}, {}});
             fds.push_back(-1);
             connectors.emplace_back();
@@ -390,17 +396,7 @@ bool openKmsDisplay(KeySink, int32_t& width, int32_t& height, std::string& reaso
     }
 
     if (choice.card < 0) {
-        if (!deniedPath.empty()) {
-            reason = "cannot open " + deniedPath +
-                     ": permission denied (to run from a console, join the video group)";
-        } else if (!anyNode) {
-            reason = "no display: no display server connection and no DRM device in /dev/dri "
-                     "(is the kernel's KMS driver enabled? on a Raspberry Pi: dtoverlay=vc4-kms-v3d)";
-        } else {
-            reason = "no display: no screen is connected to any DRM card (a screen switched off at "
-                     "boot reads as disconnected: switch it on, or force it on with video=HDMI-A-1:e "
-                     "on the kernel command line)";
-        }
+        reason = kmsNoOutputReason(scan);
         return false;
     }
 

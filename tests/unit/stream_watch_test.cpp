@@ -1,0 +1,56 @@
+// Telling a failed sound stream from one that plays, over scripted looks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/stream_watch.h"
+
+namespace {
+struct Look {
+    int activeState;
+    bool musicOver;
+    uint32_t periods;
+    int64_t nowMs;
+    StreamHealth expected;
+};
+
+void replay(const char* name, const std::vector<Look>& looks) {
+    StreamWatch watch;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const Look& l = looks[i];
+        EXPECT_EQ(judgeStream(watch, l.activeState, l.musicOver, l.periods, l.nowMs), l.expected)
+            << name << ", look " << i;
+    }
+}
+}  // namespace
+
+TEST(StreamWatch, AStreamIsFailedWhenItStallsEndsOrBreaksBeforeTheMusicsEnd) {
+    const int64_t limit = STREAM_STALL_LIMIT_MS;
+    replay("callbacks keep coming", {{1, false, 0, 1000, StreamHealth::Playing},
+                                     {1, false, 3, 1000 + limit, StreamHealth::Playing},
+                                     {1, false, 9, 1000 + 2 * limit - 1, StreamHealth::Playing}});
+    // The clock of the stall starts at the first look, when no period has
+    // been asked for yet (a stream that never starts calling back).
+    replay("never calls back", {{1, false, 0, 500, StreamHealth::Playing},
+                                {1, false, 0, 500 + limit - 1, StreamHealth::Playing},
+                                {1, false, 0, 500 + limit, StreamHealth::Stalled}});
+    replay("stops calling back", {{1, false, 4, 0, StreamHealth::Playing},
+                                  {1, false, 7, 100, StreamHealth::Playing},
+                                  {1, false, 7, 100 + limit - 1, StreamHealth::Playing},
+                                  {1, false, 7, 100 + limit, StreamHealth::Stalled}});
+    replay("ended by the library", {{1, false, 4, 0, StreamHealth::Playing},
+                                    {0, false, 4, 20, StreamHealth::Ended}});
+    replay("an error", {{-9988, false, 4, 0, StreamHealth::Broken}});
+    // After the music the stream completes by itself: nothing has failed.
+    replay("the music is over", {{1, true, 4, 0, StreamHealth::Playing},
+                                 {1, true, 4, 10 * limit, StreamHealth::Playing},
+                                 {0, true, 4, 10 * limit, StreamHealth::Playing}});
+}
+
+TEST(StreamWatch, EachFailureHasALineSayingTheSoundStopped) {
+    for (StreamHealth h : {StreamHealth::Stalled, StreamHealth::Ended, StreamHealth::Broken}) {
+        EXPECT_EQ(std::string(streamFailureText(h)).rfind("the sound stopped: ", 0), 0u);
+    }
+    EXPECT_STREQ(streamFailureText(StreamHealth::Playing), "");
+}
