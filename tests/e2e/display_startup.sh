@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real demo on a virtual screen: its console output line by line and its
 # exit status on a 4:3 screen, on a screen without a GL configuration, and
-# with no display at all. (The whole show on a 16:9 screen is the run of
+# with no display at all (also with no runtime directory for Wayland, and with
+# too few descriptors to open a card). (The whole show on a 16:9 screen is the run of
 # show_scenes.sh, which checks its console output too.)
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
@@ -69,6 +70,21 @@ else
         || fail "no display: standard output"
     expected="cathode-requiem: no display: no display server connection and no DRM device in /dev/dri (is the kernel's KMS driver enabled? on a Raspberry Pi: dtoverlay=vc4-kms-v3d)"
     [ "$(cat "$WORK/err")" = "$expected" ] || fail "no display: standard error was: $(cat "$WORK/err")"
+
+    # A Wayland name but no runtime directory: the Wayland library's own
+    # complaint stays off standard error, the program's line is all there is.
+    status=0
+    env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
+    [ "$status" -eq 1 ] || fail "no runtime directory: exit status $status, expected 1"
+    [ "$(cat "$WORK/err")" = "$expected" ] || fail "no runtime directory: standard error was: $(cat "$WORK/err")"
+
+    # Five descriptors: the standard three and the keyboard's stop pipe take
+    # them all, so the card node cannot be opened, and that is what is said.
+    status=0
+    (ulimit -n 5; exec env -u DISPLAY -u WAYLAND_DISPLAY "$CATHODE_BIN") > "$WORK/out" 2> "$WORK/err" || status=$?
+    [ "$status" -eq 1 ] || fail "out of descriptors: exit status $status, expected 1"
+    expected="cathode-requiem: cannot open /dev/dri/card0: too many open files (the limit of open files is reached)"
+    [ "$(cat "$WORK/err")" = "$expected" ] || fail "out of descriptors: standard error was: $(cat "$WORK/err")"
 fi
 
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
