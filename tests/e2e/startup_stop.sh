@@ -2,7 +2,7 @@
 # A stop request ends the demo while its start-up waits on a peer that does
 # not answer: a Wayland socket that accepts connections and never answers
 # (each of SIGTERM, SIGINT, SIGHUP and SIGQUIT), a stopped Wayland
-# compositor, and a stopped sound server. Each run must end within about a
+# compositor, an X server socket that never answers, and a stopped sound server. Each run must end within about a
 # second of the signal with the credits, status 0 and nothing on standard
 # error. The run on the socket starts with standard input and output closed:
 # the demo must have /dev/null there, not a descriptor of its own.
@@ -14,12 +14,16 @@ source "$CATHODE_SOURCE_DIR/tests/e2e/lib/show_run.sh"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/cathode-e2e-startstop.XXXXXX")
 chmod 755 "$WORK"
 SOCKET_PID=
+X_SOCKET_PID=
+X_NUMBER=
 DEMO_PID=
 STOPPED_PID=
 cleanup() {
     if [ -n "$DEMO_PID" ]; then kill -KILL "$DEMO_PID" 2>/dev/null || true; fi
     if [ -n "$STOPPED_PID" ]; then kill -CONT "$STOPPED_PID" 2>/dev/null || true; fi
     if [ -n "$SOCKET_PID" ]; then kill "$SOCKET_PID" 2>/dev/null || true; fi
+    if [ -n "$X_SOCKET_PID" ]; then kill "$X_SOCKET_PID" 2>/dev/null || true; fi
+    if [ -n "$X_NUMBER" ]; then rm -f "/tmp/.X11-unix/X$X_NUMBER" "/tmp/.X$X_NUMBER-lock"; fi
     audio_rig_stop
     sway_stop
     xvfb_stop
@@ -99,13 +103,18 @@ stop_run() {
 
 # --- a Wayland socket that accepts connections and never answers ---------
 mkdir -m 700 "$WORK/run"
-python3 -c '
-import socket, sys, time
+# mute_socket PATH: a socket at PATH that accepts connections, reads nothing
+# and never writes.
+mute_socket() {
+    python3 -c '
+import socket, sys
 s = socket.socket(socket.AF_UNIX)
 s.bind(sys.argv[1]); s.listen(16)
 held = []
 while True: held.append(s.accept()[0])
-' "$WORK/run/wayland-mute" &
+' "$1" &
+}
+mute_socket "$WORK/run/wayland-mute"
 SOCKET_PID=$!
 for _ in $(seq 1 100); do [ -S "$WORK/run/wayland-mute" ] && break; sleep 0.05; done
 
@@ -155,6 +164,30 @@ if command -v sway >/dev/null 2>&1; then
     sway_stop
 else
     echo "skipped the stopped compositor: sway is not installed"
+fi
+
+# --- an X server socket that never answers --------------------------------
+# A display number nobody uses, held with a lock file as X servers hold theirs.
+for n in $(seq 700 799); do
+    if ( set -o noclobber; echo "$$" > "/tmp/.X$n-lock" ) 2>/dev/null; then
+        if [ -e "/tmp/.X11-unix/X$n" ]; then rm -f "/tmp/.X$n-lock"; continue; fi
+        X_NUMBER=$n
+        break
+    fi
+done
+if [ -n "$X_NUMBER" ]; then
+    mkdir -p /tmp/.X11-unix
+    mute_socket "/tmp/.X11-unix/X$X_NUMBER"
+    X_SOCKET_PID=$!
+    for _ in $(seq 1 100); do [ -S "/tmp/.X11-unix/X$X_NUMBER" ] && break; sleep 0.05; done
+    mute_x_env() {
+        env -u WAYLAND_DISPLAY -u PULSE_SERVER DISPLAY=":$X_NUMBER" HOME="$WORK" \
+            XDG_CONFIG_HOME="$WORK/config" "$@"
+    }
+    launch "$WORK/mute-x" mute_x_env
+    stop_run "silent X server" "$WORK/mute-x" TERM "Start..."
+else
+    echo "skipped the silent X server: no free display number in 700..799"
 fi
 
 # --- a sound server that is stopped ---------------------------------------

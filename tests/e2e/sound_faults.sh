@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The sound server dies in the middle of the show: PipeWire (the demo on
-# ALSA's PipeWire plugin) and PulseAudio (on ALSA's PulseAudio plugin), both
-# shows at once. The demo must say once on standard error that the sound
-# stopped, and nothing else there; once the stream is given up it must use no
-# more processor time than a show with sound; and the show must go on
-# silently to its full length with the credits and status 0.
+# Sound that fails, four whole shows at once. The sound server dies in the
+# middle of the show: PipeWire (the demo on ALSA's PipeWire plugin) and
+# PulseAudio (on ALSA's PulseAudio plugin); there the demo must say once on
+# standard error that the sound stopped, and nothing else, and once the
+# stream is given up it must use no more processor time than a show with
+# sound. ALSA's default device is a file tap on a path that cannot be
+# written: the same one line. ALSA's configuration has a syntax error: no
+# sound device and nothing on standard error. Each show must go on silently
+# to its full length with the credits and status 0.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/audio_rig.sh"
@@ -51,19 +54,21 @@ start() {
 # The demo's PID: timeout's child.
 demo_pid() { pgrep -P "$(cat "$WORK/$1/pid")" | head -n 1; }
 
+# check LABEL STOPPED [TICKS]: the show's end, STOPPED times "the sound
+# stopped" on standard error, TICKS of processor time over MEASURE_S seconds.
 check() {
-    local label=$1 dir=$WORK/$1 ticks=$2
+    local label=$1 dir=$WORK/$1 expected=$2 ticks=${3:-}
     local status
     status=$(cat "$dir/status" 2>/dev/null || echo none)
     [ "$status" = 0 ] || fail "$label: exit status $status"
-    local stopped others
+    local stopped lines
     stopped=$(grep -c '^cathode-requiem: the sound stopped: ' "$dir/err" || true)
-    [ "$stopped" -eq 1 ] || fail "$label: \"the sound stopped\" is on standard error $stopped times"
-    others=$(wc -l < "$dir/err")
-    if [ "$others" -gt "$ERR_LINE_LIMIT" ]; then
-        fail "$label: $others lines on standard error:"; head -c 2000 "$dir/err"
+    [ "$stopped" -eq "$expected" ] || fail "$label: \"the sound stopped\" is on standard error $stopped times"
+    lines=$(wc -l < "$dir/err")
+    if [ "$lines" -gt "$expected" ] && { [ "$expected" -eq 0 ] || [ "$lines" -gt "$ERR_LINE_LIMIT" ]; }; then
+        fail "$label: $lines lines on standard error:"; head -c 2000 "$dir/err"
     fi
-    echo "$label: $(head -n 1 "$dir/err")"
+    echo "$label: standard error: $(head -n 1 "$dir/err")"
     local length
     length=$(show_length "$dir/out")
     echo "$label: the show lasted $length ms (duration 90965 ms)"
@@ -71,10 +76,15 @@ check() {
         fail "$label: the show lasted $length ms, expected its full duration"
     fi
     local hz percent
+    if [ -z "$ticks" ]; then return; fi
     hz=$(getconf CLK_TCK)
     percent=$(( ticks * 100 / (hz * MEASURE_S) ))
     echo "$label: $percent% of a core after the stream was given up"
     [ "$percent" -le "$CPU_LIMIT_PERCENT" ] || fail "$label: $percent% of a core after the stream was given up"
+}
+
+check_credits() {
+    local label=$1 dir=$WORK/$1
     diff -u <(printf '%s\n' "Cathode Requiem (party version)" "A little demo by Zephyr Loopworks" \
                   "Released at Brightwater 12" "On July 2015!") \
             <(show_system_lines "$dir/out" | tail -n 4) \
@@ -87,9 +97,22 @@ audio_rig_start
 pulse_env() { audio_rig_env "$@"; }
 start pipewire pipewire_rig_env
 start pulseaudio pulse_env
+# broken_env NAME CMD...: CMD with the ALSA configuration of WORK/NAME-config.
+broken_env() {
+    local d=$WORK/$1-config; shift
+    env -u PULSE_SERVER HOME="$d/home" XDG_RUNTIME_DIR="$d" XDG_CONFIG_HOME="$d/config" "$@"
+}
+for name in unwritable-tap syntax-error; do mkdir -p "$WORK/$name-config/home" "$WORK/$name-config/config/alsa"; done
+printf '%s\n' 'pcm.!default { type file  file "/nonexistent/cathode/tap.wav"  slave.pcm null }' \
+    > "$WORK/unwritable-tap-config/config/alsa/asoundrc"
+printf '%s\n' 'pcm.!default { type hw' > "$WORK/syntax-error-config/config/alsa/asoundrc"
+unwritable_env() { broken_env unwritable-tap "$@"; }
+syntax_env() { broken_env syntax-error "$@"; }
+start unwritable-tap unwritable_env
+start syntax-error syntax_env
 
-# Both shows must have started before the servers go.
-for label in pipewire pulseaudio; do
+# Every show must have started before the servers go.
+for label in pipewire pulseaudio unwritable-tap syntax-error; do
     for _ in $(seq 1 1500); do
         if show_stamp_of "$WORK/$label/out" "And so, it begins..." 2>/dev/null | grep -q .; then break; fi
         sleep 0.02
@@ -107,8 +130,11 @@ pw_ticks=$(( $(cpu_ticks "$pw_pid") - pw_ticks )); pa_ticks=$(( $(cpu_ticks "$pa
 
 for pid in "${PIDS[@]}"; do wait "$pid" || true; done
 PIDS=()
-check pipewire "$pw_ticks"
-check pulseaudio "$pa_ticks"
+check pipewire 1 "$pw_ticks"
+check pulseaudio 1 "$pa_ticks"
+check unwritable-tap 1
+check syntax-error 0
+for label in pipewire pulseaudio unwritable-tap syntax-error; do check_credits "$label"; done
 
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "all lost-sound-server checks passed"
+echo "all sound fault checks passed"
