@@ -77,13 +77,6 @@ void showFrame(int32_t elapsedMs, int32_t deltaMs) {
     followDisplayResize();
 }
 
-void printCredits() {
-    printLine("Cathode Requiem (party version)");
-    printLine("A little demo by Zephyr Loopworks");
-    printLine("Released at Brightwater 12");
-    printLine("On July 2015!");
-}
-
 // A stop request during start-up: the credits, and the screen is given back
 // at exit.
 int endBeforeTheShow() {
