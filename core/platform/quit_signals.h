@@ -2,8 +2,9 @@
 // and the fatal ones that must give the screen back before the process dies.
 #pragma once
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT set quitRequested; the frame loop then
-// ends with the credits, and the display is given back at exit. SIGPIPE is
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT set quitRequested; the start-up's
+// waits, its steps and the frame loop then end with the credits, and the
+// display is given back at exit. SIGPIPE is
 // ignored: a console line written into a closed pipe just fails.
 void installQuitSignals();
 
