@@ -2,7 +2,9 @@
 # A stop request ends the demo while its start-up waits on a peer that does
 # not answer: a Wayland socket that accepts connections and never answers
 # (each of SIGTERM, SIGINT, SIGHUP and SIGQUIT), a stopped Wayland
-# compositor, an X server socket that never answers, and a stopped sound server. Each run must end within about a
+# compositor, an X server socket that never answers, and a stopped sound
+# server. Without a stop request, a silent compositor is given up after 5 s
+# for the X server. Each run must end within about a
 # second of the signal with the credits, status 0 and nothing on standard
 # error. The run on the socket starts with standard input and output closed:
 # the demo must have /dev/null there, not a descriptor of its own.
@@ -190,8 +192,23 @@ else
     echo "skipped the silent X server: no free display number in 700..799"
 fi
 
-# --- a sound server that is stopped ---------------------------------------
+# --- a silent compositor is given up for the X server ---------------------
+# Without a stop request the wait on it ends after 5 s and the window opens on
+# the X server.
 xvfb_start 640x480
+fallback_env() {
+    env -u PULSE_SERVER XDG_RUNTIME_DIR="$WORK/run" WAYLAND_DISPLAY=wayland-mute DISPLAY="$XVFB_DISPLAY" \
+        HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" "$@"
+}
+launch "$WORK/fallback" fallback_env
+stop_run "silent compositor, X server beside it" "$WORK/fallback" TERM "And so, it begins..."
+waited=$(( $(show_stamp_of "$WORK/fallback/out" "...") - $(show_stamp_of "$WORK/fallback/out" "Start...") ))
+echo "silent compositor, X server beside it: the window opened $waited ms after \"Start...\""
+if [ "$waited" -lt 4500 ] || [ "$waited" -gt 10000 ]; then
+    fail "the X window opened $waited ms after \"Start...\", expected after the 5 s wait for the compositor"
+fi
+
+# --- a sound server that is stopped ---------------------------------------
 audio_rig_start
 kill -STOP "$AUDIO_RIG_PID"
 STOPPED_PID=$AUDIO_RIG_PID
