@@ -21,7 +21,7 @@ StreamHealth judgeStream(StreamWatch& watch, int activeState, bool musicOver, ui
 const char* streamFailureText(StreamHealth health) {
     switch (health) {
         case StreamHealth::Stalled:
-            return "the sound stopped: the sound device has taken nothing for 1.5 s (the sound server may be gone); the show goes on silently";
+            return "the sound stopped: the sound device has taken nothing for 3 s (the sound server may be gone); the show goes on silently";
         case StreamHealth::Ended:
             return "the sound stopped: the sound device ended the stream; the show goes on silently";
         case StreamHealth::Broken:

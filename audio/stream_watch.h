@@ -9,9 +9,10 @@ extern std::atomic<uint32_t> periodsRequested;
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "periodsRequested is shared with the callback");
 
 // A stream whose callback has not been asked for a period this long has
-// failed: the device buffer is a tenth of that. A dead sound server leaves
-// the library's thread looping on the broken stream without calling back.
-constexpr int64_t STREAM_STALL_LIMIT_MS = 1500;
+// failed: a dead sound server leaves the library's thread looping on the
+// broken stream without calling back. The device buffer is 100 ms, but a
+// sound server's idle sink may hold a new stream up to 2 s before it plays.
+constexpr int64_t STREAM_STALL_LIMIT_MS = 3000;
 
 enum class StreamHealth {
     Playing,  // or not yet started, or the music is over: nothing to do

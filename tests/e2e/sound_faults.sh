@@ -28,7 +28,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 KILL_AT_S=6        # show time at which the server is killed
-MEASURE_AT_S=10    # the stream has been given up by then (1.5 s without a callback)
+MEASURE_AT_S=10    # the stream has been given up by then (3 s without a callback)
 MEASURE_S=4
 # A show drawing into a small window with its sound takes about 0.4 of a
 # core here; the dead stream took 1.4 and more (and 3 cores with its printing).

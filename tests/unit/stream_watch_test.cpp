@@ -53,4 +53,7 @@ TEST(StreamWatch, EachFailureHasALineSayingTheSoundStopped) {
         EXPECT_EQ(std::string(streamFailureText(h)).rfind("the sound stopped: ", 0), 0u);
     }
     EXPECT_STREQ(streamFailureText(StreamHealth::Playing), "");
+    // The stall's line names the limit it waited.
+    const std::string stalled = streamFailureText(StreamHealth::Stalled);
+    EXPECT_NE(stalled.find(" " + std::to_string(STREAM_STALL_LIMIT_MS / 1000) + " s "), std::string::npos) << stalled;
 }
