@@ -9,7 +9,9 @@ StreamHealth judgeStream(StreamWatch& watch, int activeState, bool musicOver, ui
     if (musicOver) return StreamHealth::Playing;
     if (activeState < 0) return StreamHealth::Broken;
     if (activeState == 0) return StreamHealth::Ended;
-    if (watch.progressMs < 0 || periods != watch.periods) {
+    const bool heldUp = watch.lookMs >= 0 && nowMs - watch.lookMs > STREAM_LOOK_GAP_MS;
+    watch.lookMs = nowMs;
+    if (watch.progressMs < 0 || periods != watch.periods || heldUp) {
         watch.periods = periods;
         watch.progressMs = nowMs;
         return StreamHealth::Playing;
@@ -21,7 +23,7 @@ StreamHealth judgeStream(StreamWatch& watch, int activeState, bool musicOver, ui
 const char* streamFailureText(StreamHealth health) {
     switch (health) {
         case StreamHealth::Stalled:
-            return "the sound stopped: the sound device has taken nothing for 3 s (the sound server may be gone); the show goes on silently";
+            return "the sound stopped: the sound device has taken nothing for 10 s (the sound server may be gone); the show goes on silently";
         case StreamHealth::Ended:
             return "the sound stopped: the sound device ended the stream; the show goes on silently";
         case StreamHealth::Broken:

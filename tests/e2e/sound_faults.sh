@@ -3,7 +3,7 @@
 # middle of the show: PipeWire (the demo on ALSA's PipeWire plugin) and
 # PulseAudio (on ALSA's PulseAudio plugin); there the demo must say once on
 # standard error that the sound stopped, and nothing else, and once the
-# stream is given up it must use no more processor time than a show with
+# server is gone it must use no more processor time than a show with
 # sound. ALSA's default device is a file tap on a path that cannot be
 # written: the same one line. ALSA's configuration has a syntax error: no
 # sound device and nothing on standard error. Each show must go on silently
@@ -28,7 +28,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 KILL_AT_S=6        # show time at which the server is killed
-MEASURE_AT_S=10    # the stream has been given up by then (3 s without a callback)
+MEASURE_AT_S=10    # the library has printed and looped on the dead stream a while by then
 MEASURE_S=4
 # A show drawing into a small window with its sound takes about 0.4 of a
 # core here; the dead stream took 1.4 and more (and 3 cores with its printing).
@@ -79,8 +79,8 @@ check() {
     if [ -z "$ticks" ]; then return; fi
     hz=$(getconf CLK_TCK)
     percent=$(( ticks * 100 / (hz * MEASURE_S) ))
-    echo "$label: $percent% of a core after the stream was given up"
-    [ "$percent" -le "$CPU_LIMIT_PERCENT" ] || fail "$label: $percent% of a core after the stream was given up"
+    echo "$label: $percent% of a core once the server was gone"
+    [ "$percent" -le "$CPU_LIMIT_PERCENT" ] || fail "$label: $percent% of a core once the server was gone"
 }
 
 check_credits() {
