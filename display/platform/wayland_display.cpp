@@ -67,6 +67,7 @@ struct WaylandState {
     int32_t configuredHeight = 0;
     int32_t configureCount = 0;  // xdg_surface configures received
     int32_t syncsDone = 0;       // wl_display.sync callbacks received
+    wl_callback* pendingSync = nullptr;  // the round trip not answered yet
     bool closeReported = false;  // the compositor's end of the connection was reported
     WaylandSurfaceSize size{};
     bool resized = false;  // size changed during the show, not yet told
@@ -310,6 +311,9 @@ const wl_registry_listener REGISTRY_LISTENER = {registryGlobal, registryGlobalRe
 // Gives up the connection and everything made on it, so that the next back
 // end starts from nothing.
 void closeWayland() {
+    // A round trip given up leaves its callback and the registry behind.
+    if (wl.pendingSync != nullptr) wl_callback_destroy(wl.pendingSync);
+    if (wl.registry != nullptr) wl_registry_destroy(wl.registry);
     if (wl.display != nullptr) wl_display_disconnect(wl.display);
     dropKeymap();
     xkb_context_unref(wl.xkbContext);
@@ -356,6 +360,7 @@ bool dispatchUntil(Done done, int timeoutMs) {
 
 void syncDone(void*, wl_callback* callback, uint32_t) {
     wl_callback_destroy(callback);
+    wl.pendingSync = nullptr;
     ++wl.syncsDone;
 }
 
@@ -365,7 +370,8 @@ const wl_callback_listener SYNC_LISTENER = {syncDone};
 // wl_display_roundtrip would wait for ever on a compositor that does not answer.
 bool roundtrip(int timeoutMs) {
     const int32_t target = wl.syncsDone + 1;
-    wl_callback_add_listener(wl_display_sync(wl.display), &SYNC_LISTENER, nullptr);
+    wl.pendingSync = wl_display_sync(wl.display);
+    wl_callback_add_listener(wl.pendingSync, &SYNC_LISTENER, nullptr);
     return dispatchUntil([target] { return wl.syncsDone >= target; }, timeoutMs);
 }
 

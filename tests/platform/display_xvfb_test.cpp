@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/frame_buffers.h"
+#include "base/quit_flag.h"
 #include "base/screen_config.h"
 #include "display/frame_convert.h"
 #include "display/platform/display.h"
@@ -118,6 +119,9 @@ void fillFrame(uint16_t colour, uint16_t guardRows) {
 class DisplayOnXvfb : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // A show ended by an earlier test of this process leaves the stop
+        // request set, and a stop request ends the search for a display.
+        quitRequested.store(0);
         ASSERT_TRUE(startXvfb()) << "Xvfb did not start";
         observer = XOpenDisplay(nullptr);
         ASSERT_NE(observer, nullptr);
