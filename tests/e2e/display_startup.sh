@@ -80,8 +80,14 @@ else
 
     # Five descriptors: the standard three and the keyboard's stop pipe take
     # them all, so the card node cannot be opened, and that is what is said.
+    # The descriptors this script was given beyond the three are closed first.
     status=0
-    (ulimit -n 5; exec env -u DISPLAY -u WAYLAND_DISPLAY "$CATHODE_BIN") > "$WORK/out" 2> "$WORK/err" || status=$?
+    (for fd in /proc/$BASHPID/fd/*; do
+         n=${fd##*/}
+         if [ "$n" -gt 2 ]; then eval "exec $n>&-" 2>/dev/null || true; fi
+     done
+     ulimit -n 5
+     exec env -u DISPLAY -u WAYLAND_DISPLAY "$CATHODE_BIN") > "$WORK/out" 2> "$WORK/err" || status=$?
     [ "$status" -eq 1 ] || fail "out of descriptors: exit status $status, expected 1"
     expected="cathode-requiem: cannot open /dev/dri/card0: too many open files (the limit of open files is reached)"
     [ "$(cat "$WORK/err")" = "$expected" ] || fail "out of descriptors: standard error was: $(cat "$WORK/err")"
