@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "base/console.h"
 #include "display/platform/display_backend.h"
 #include "display/x11_full_screen_wait.h"
 #include "display/x11_monitor_choice.h"
@@ -46,6 +47,8 @@ X11State x11;
 // Set by Xlib's I/O error handler on the main thread; the stall watch on
 // its own thread reads it to know when to end.
 std::atomic<bool> connectionLost{false};
+// Set by the stall watch before it shuts a stopped server's connection down.
+std::atomic<bool> serverShutDown{false};
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -271,7 +274,10 @@ void openManagedWindow(Display* d, Window root) {
 // show ends through the key sink, with its credits, and Xlib's calls on
 // the broken connection return at once from then on.
 int noteConnectionLost(Display*) {
-    connectionLost.store(true);
+    if (!connectionLost.exchange(true)) {
+        printErrorLine(serverShutDown.load() ? "the X server stopped answering"
+                                             : "the X server closed the connection");
+    }
     return 0;
 }
 #if CATHODE_HAVE_XIO_EXIT_HANDLER
@@ -297,6 +303,7 @@ void watchForStalledServer(int fd) {
         int queued = 0;
         if (ioctl(fd, SIOCOUTQ, &queued) != 0) return;  // no socket queue to look at
         if (noteQueuedBytes(watch, nowMs(), queued)) {
+            serverShutDown.store(true);
             shutdown(fd, SHUT_RDWR);
             return;
         }

@@ -3,10 +3,11 @@
 # every moment of a frame gets hit: killed (SIGKILL or SIGTERM) a fraction
 # of a second to a second and a half into the show, on Xvfb and on the
 # Xwayland of a Wayland session (sway, which starts a new one for the next
-# client). Every run must end within 1 s with the credits and status 0,
-# never spinning on or dying with the connection. Then a server that stops
+# client). Every run must end within 1 s with the credits, status 0 and one
+# line on standard error saying the X server closed the connection, never
+# spinning on or dying with the connection. Then a server that stops
 # answering (SIGSTOP) must end the show too, within the stall limit and a
-# second. Each run lasts about two seconds.
+# second, with a line saying so. Each run lasts about two seconds.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/sway.sh"
@@ -52,10 +53,11 @@ wait_begun() {
     fi
 }
 
-# check_ends LABEL SENT_MS LIMIT_MS: the demo ended within LIMIT_MS of
-# SENT_MS, with the credits and status 0; a demo still running is stopped.
+# check_ends LABEL SENT_MS LIMIT_MS NAME LINE: the demo ended within LIMIT_MS
+# of SENT_MS, with the credits and status 0, and LINE as all of its standard
+# error; a demo still running is stopped.
 check_ends() {
-    local label=$1 sent=$2 limit=$3 status took
+    local label=$1 sent=$2 limit=$3 line=$5 status took
     status=$(sway_wait_status "$DEMO_DIR" $(( limit / 1000 + 5 )))
     took=$(( $(now_ms) - sent ))
     if [ -z "$status" ]; then
@@ -69,7 +71,9 @@ check_ends() {
     DEMO_DIR=
     echo "$label: ended after $took ms"
     [ "$took" -le "$limit" ] || fail "$label: ended $took ms after the server went (limit $limit)"
-    show_check_end "$label" "$WORK/$4/out" "$WORK/$4/err" "$status"
+    show_check_end "$label" "$WORK/$4/out" /dev/null "$status"
+    [ "$(cat "$WORK/$4/err")" = "cathode-requiem: $line" ] \
+        || fail "$label: standard error was: $(head -c 500 "$WORK/$4/err")"
 }
 
 # --- Xvfb -------------------------------------------------------------------
@@ -85,7 +89,7 @@ for run in $(seq 1 "$RUNS"); do
         kill -"$signal" "$XVFB_PID"
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=
-        check_ends "$name (SIG$signal)" "$sent" 1000 "$name"
+        check_ends "$name (SIG$signal)" "$sent" 1000 "$name" "the X server closed the connection"
     fi
     xvfb_stop
 done
@@ -98,7 +102,7 @@ if wait_begun xvfb-stopped; then
     sent=$(now_ms)
     STOPPED_PID=$XVFB_PID
     kill -STOP "$STOPPED_PID"
-    check_ends "xvfb stopped" "$sent" 3500 xvfb-stopped
+    check_ends "xvfb stopped" "$sent" 3500 xvfb-stopped "the X server stopped answering"
     kill -CONT "$STOPPED_PID"
     STOPPED_PID=
 fi
@@ -123,7 +127,7 @@ for run in $(seq 1 "$RUNS"); do
         # shellcheck disable=SC2086 # one PID, or none when it went already
         kill -"$signal" $server
         ln -sfn "$WORK_SWAY/$name" "$WORK/$name"
-        check_ends "$name (SIG$signal)" "$sent" 1000 "$name"
+        check_ends "$name (SIG$signal)" "$sent" 1000 "$name" "the X server closed the connection"
     fi
 done
 
@@ -135,7 +139,7 @@ if wait_begun xwayland-stopped; then
     sent=$(now_ms)
     kill -STOP "$STOPPED_PID"
     ln -sfn "$WORK_SWAY/xwayland-stopped" "$WORK/xwayland-stopped"
-    check_ends "xwayland stopped" "$sent" 3500 xwayland-stopped
+    check_ends "xwayland stopped" "$sent" 3500 xwayland-stopped "the X server stopped answering"
     kill -CONT "$STOPPED_PID"
     STOPPED_PID=
 fi
