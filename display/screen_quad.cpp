@@ -108,6 +108,21 @@ ScreenQuad turnQuad(const ScreenQuad& upright, ScreenRotation rotation) {
     return q;
 }
 
+QuadProjection quadProjection(int32_t orthoWidth, int32_t orthoHeight) {
+    const float left = 0.0f, right = static_cast<float>(orthoWidth);
+    const float bottom = static_cast<float>(orthoHeight), top = 0.0f;
+    const float zNear = 0.0f, zFar = 0.9f;
+    QuadProjection p{};
+    p.m[0] = 2.0f / (right - left);
+    p.m[5] = 2.0f / (top - bottom);
+    p.m[10] = -2.0f / (zFar - zNear);
+    p.m[12] = -(right + left) / (right - left);
+    p.m[13] = -(top + bottom) / (top - bottom);
+    p.m[14] = -(zFar + zNear) / (zFar - zNear);
+    p.m[15] = 1.0f;
+    return p;
+}
+
 FrustumBounds perspectiveBounds(float fovyDegrees, float aspect, float zNear) {
     // The half angle is computed in double and rounded to float before its
     // sine and cosine are taken (again in double).

@@ -63,6 +63,17 @@ ViewportRect turnViewport(const ViewportRect& upright, int32_t uprightWidth, int
 // turned; each corner keeps its texture coordinates.
 ScreenQuad turnQuad(const ScreenQuad& upright, ScreenRotation rotation);
 
+// Column-major matrix of the orthographic projection of begin2D, as
+// glOrthof(0, w, h, 0, 0, 0.9) makes it (in single precision) for the
+// quad's orthoWidth x orthoHeight: its 2D space, y down, onto the viewport.
+// Drawing without the fixed function pipeline multiplies the quad's
+// vertices by it.
+struct QuadProjection {
+    float m[16];
+};
+
+QuadProjection quadProjection(int32_t orthoWidth, int32_t orthoHeight);
+
 struct FrustumBounds {
     float left, right, bottom, top;
 };

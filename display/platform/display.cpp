@@ -6,7 +6,7 @@
 #include "display/frame_convert.h"
 #include "display/platform/display_backend.h"
 #include "display/platform/egl_context.h"
-#include "display/platform/gl_picture.h"
+#include "display/platform/gl_presenter.h"
 
 namespace {
 // Tried in this order: a desktop session has a Wayland compositor or an X
@@ -19,8 +19,9 @@ struct DisplayState {
     const DisplayBackend* backend = nullptr;
     int32_t width = 0, height = 0;  // as openDisplay gave them
     EglContext egl;
+    const GlPresenter* gl = &GLES1_PRESENTER;
     PresentLayout layout{};
-    GLuint texture = 0;
+    uint32_t texture = 0;
     std::string failureReason;
 };
 DisplayState display;
@@ -84,12 +85,13 @@ bool setupDisplay(const PresentLayout& layout) {
     display.layout = onScreen(layout);
     std::string reason;
     if (!createEglContext(*display.backend, display.egl, reason)) return fail(reason);
-    setUpGlState(display.layout);
+    display.gl = display.egl.glesVersion == 2 ? &GLES2_PRESENTER : &GLES1_PRESENTER;
+    if (!display.gl->setUp(display.layout, reason)) return fail(reason);
     // The first swap also sets the display mode on a console screen.
     if (!swapBuffers()) return false;
 
     fillTextureImage(textureImage, SCREEN_TEXTURE_SIZE, 255);
-    display.texture = createScreenTexture(SCREEN_TEXTURE_SIZE, textureImage);
+    display.texture = display.gl->createTexture(SCREEN_TEXTURE_SIZE, textureImage);
     return true;
 }
 
@@ -97,9 +99,7 @@ void presentFrame(const uint32_t* picture) {
     const PresentLayout& l = display.layout;
     // Columns 400..511 and rows 225..511 keep the opaque black of the set-up.
     copyPictureIntoImage(picture, l.pictureWidth, l.visibleRows, textureImage);
-    glClear(GL_COLOR_BUFFER_BIT);
-    uploadScreenTexture(display.texture, SCREEN_TEXTURE_SIZE, textureImage);
-    drawScreenQuad(l, display.texture, 1.0f);
+    display.gl->drawFrame(l, display.texture, SCREEN_TEXTURE_SIZE, textureImage);
     swapBuffers();
 }
 
@@ -115,10 +115,12 @@ bool displayResized(int32_t& width, int32_t& height) {
 
 void relayoutDisplay(const PresentLayout& layout) {
     display.layout = onScreen(layout);
-    setUpGlState(display.layout);
+    // Only the first set-up can fail (the 2.0 path's shader program).
+    std::string reason;
+    display.gl->setUp(display.layout, reason);
 }
 
-void finishDisplay() { glFlush(); }
+void finishDisplay() { display.gl->flush(); }
 
 void displayScreen(std::string& connector, std::string& monitorName) {
     connector.clear();

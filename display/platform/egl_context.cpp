@@ -1,7 +1,8 @@
-// The OpenGL ES 1.x context and window surface on a back end's EGL display.
+// The OpenGL ES context (1.x, else 2.0) and window surface on a back end's EGL display.
 #include "display/platform/egl_context.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "display/egl_config_choice.h"
 
@@ -20,7 +21,7 @@ bool fail(std::string& reason, std::string text) {
 }
 
 // Index into configs of the chosen configuration, -1 when none qualifies.
-int32_t chooseConfig(EGLDisplay display, EGLConfig* configs) {
+int32_t chooseConfig(EGLDisplay display, EGLConfig* configs, int32_t conformantBit) {
     EGLint count = 0;
     if (!eglGetConfigs(display, configs, MAX_EGL_CONFIGS, &count)) count = 0;
     EglConfigTraits traits[MAX_EGL_CONFIGS];
@@ -32,7 +33,40 @@ int32_t chooseConfig(EGLDisplay display, EGLConfig* configs) {
         eglGetConfigAttrib(display, configs[i], EGL_SAMPLE_BUFFERS, &samples);
         traits[i] = EglConfigTraits{red, conformant, surfaceType, samples};
     }
-    return chooseEglConfig(traits, count);
+    return chooseEglConfig(traits, count, conformantBit);
+}
+
+const char* versionNames(const GlesVersions& tried) {
+    if (tried.count == 2) return "OpenGL ES 1.x or 2.0";
+    return tried.versions[0] == 1 ? "OpenGL ES 1.x" : "OpenGL ES 2.0";
+}
+
+// A context of the first version tried that has a configuration and whose
+// context the driver makes; the reason is the last version's.
+bool createContext(EglContext& egl, std::string& reason) {
+    const GlesVersions tried = glesVersionsToTry(std::getenv("CATHODE_GLES"));
+    eglBindAPI(EGL_OPENGL_ES_API);
+    reason = std::string("no EGL configuration with 8-bit red, ") + versionNames(tried) +
+             " and window support";
+    EGLConfig configs[MAX_EGL_CONFIGS];
+    for (int32_t i = 0; i < tried.count; ++i) {
+        const int32_t version = tried.versions[i];
+        const int32_t chosen = chooseConfig(
+            egl.display, configs, version == 1 ? CONFORMANT_OPENGL_ES1_BIT : CONFORMANT_OPENGL_ES2_BIT);
+        if (chosen < 0) continue;
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, version, EGL_NONE};
+        egl.context = eglCreateContext(egl.display, configs[chosen], EGL_NO_CONTEXT, contextAttributes);
+        if (egl.context == EGL_NO_CONTEXT) {
+            // Debian 13's Mesa, for one, has configurations conformant to
+            // 1.x but refuses such contexts (EGL_BAD_ALLOC).
+            reason = eglErrorText("eglCreateContext");
+            continue;
+        }
+        egl.config = configs[chosen];
+        egl.glesVersion = version;
+        return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -43,17 +77,8 @@ bool createEglContext(const DisplayBackend& backend, EglContext& egl, std::strin
     EGLint minor = 0;
     if (!eglInitialize(egl.display, &major, &minor)) return fail(reason, eglErrorText("eglInitialize"));
 
-    EGLConfig configs[MAX_EGL_CONFIGS];
-    const int32_t chosen = chooseConfig(egl.display, configs);
-    if (chosen < 0) {
-        return fail(reason, "no EGL configuration with 8-bit red, OpenGL ES 1.x and window support");
-    }
-    const EGLConfig config = configs[chosen];
-
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-    egl.context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, contextAttributes);
-    if (egl.context == EGL_NO_CONTEXT) return fail(reason, eglErrorText("eglCreateContext"));
+    if (!createContext(egl, reason)) return false;
+    const EGLConfig config = egl.config;
 
     // The window (or GBM surface) must be of the configuration's own visual,
     // or the window surface cannot be created on it.
@@ -67,6 +92,5 @@ bool createEglContext(const DisplayBackend& backend, EglContext& egl, std::strin
         return fail(reason, eglErrorText("eglMakeCurrent"));
     }
     if (backend.swapMustNotWait) eglSwapInterval(egl.display, 0);
-    egl.config = config;
     return true;
 }

@@ -1,6 +1,7 @@
 // The fixed GL ES 1.x state and the picture drawn as one textured quad.
 #include "display/platform/gl_picture.h"
 
+#include "display/platform/gl_presenter.h"
 #include "display/screen_quad.h"
 
 namespace {
@@ -45,11 +46,20 @@ void end2D() {
 }
 }  // namespace
 
+ViewportRect layoutViewport(const PresentLayout& layout) {
+    return turnViewport(screenViewport(layout.screenWidth, layout.screenHeight, layout.areaWidth,
+                                       layout.areaHeight, layout.placement),
+                        layout.displayWidth, layout.displayHeight, layout.rotation);
+}
+
+ScreenQuad layoutQuad(const PresentLayout& layout) {
+    return turnQuad(screenQuad(layout.screenWidth, layout.screenHeight, layout.areaWidth,
+                               layout.areaHeight, layout.placement),
+                    layout.rotation);
+}
+
 void setUpGlState(const PresentLayout& layout) {
-    const ViewportRect v = turnViewport(
-        screenViewport(layout.screenWidth, layout.screenHeight, layout.areaWidth, layout.areaHeight,
-                       layout.placement),
-        layout.displayWidth, layout.displayHeight, layout.rotation);
+    const ViewportRect v = layoutViewport(layout);
     glViewport(v.x, v.y, v.width, v.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -90,10 +100,7 @@ void uploadScreenTexture(GLuint texture, int32_t size, const uint8_t* image) {
 
 void drawScreenQuad(const PresentLayout& layout, GLuint texture, float alpha) {
     QuadArrays& q = quadArrays;
-    const ScreenQuad quad =
-        turnQuad(screenQuad(layout.screenWidth, layout.screenHeight, layout.areaWidth,
-                            layout.areaHeight, layout.placement),
-                 layout.rotation);
+    const ScreenQuad quad = layoutQuad(layout);
     for (int i = 0; i < 8; ++i) {
         q.vertices[i] = quad.vertices[i];
         q.texCoords[i] = quad.texCoords[i];
@@ -125,3 +132,22 @@ void drawScreenQuad(const PresentLayout& layout, GLuint texture, float alpha) {
     glBindTexture(GL_TEXTURE_2D, 0);
     end2D();
 }
+
+namespace {
+bool setUp(const PresentLayout& layout, std::string&) {
+    setUpGlState(layout);
+    return true;
+}
+
+uint32_t createTexture(int32_t size, const uint8_t* image) { return createScreenTexture(size, image); }
+
+void drawFrame(const PresentLayout& layout, uint32_t texture, int32_t size, const uint8_t* image) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    uploadScreenTexture(texture, size, image);
+    drawScreenQuad(layout, texture, 1.0f);
+}
+
+void flush() { glFlush(); }
+}  // namespace
+
+const GlPresenter GLES1_PRESENTER = {setUp, createTexture, drawFrame, flush};

@@ -116,25 +116,45 @@ void fillFrame(uint16_t colour, uint16_t guardRows) {
 }
 }  // namespace
 
+// Without an X server to start the tests are skipped, saying so; once it
+// runs, a display or GL set-up that fails fails every test. (A fatal failure
+// in SetUpTestSuite itself would only mark the tests skipped.)
 class DisplayOnXvfb : public testing::Test {
 protected:
+    static std::string noServer;    // why no X server could be started
+    static std::string setUpFault;  // why the display could not be set up on it
+
     static void SetUpTestSuite() {
         // A show ended by an earlier test of this process leaves the stop
         // request set, and a stop request ends the search for a display.
         quitRequested.store(0);
-        ASSERT_TRUE(startXvfb()) << "Xvfb did not start";
+        if (!startXvfb()) {
+            noServer = "Xvfb could not be started (is it installed?)";
+            return;
+        }
         observer = XOpenDisplay(nullptr);
-        ASSERT_NE(observer, nullptr);
+        if (observer == nullptr) {
+            setUpFault = "the test cannot connect to its own Xvfb";
+            return;
+        }
         int32_t width = 0;
         int32_t height = 0;
-        ASSERT_TRUE(openDisplay(pushKeyEvent, width, height)) << displayFailureReason();
-        ASSERT_EQ(width, SCREEN_W);
-        ASSERT_EQ(height, SCREEN_H);
-        EXPECT_TRUE(displayIsDesktopWindow());
+        if (!openDisplay(pushKeyEvent, width, height)) {
+            setUpFault = "openDisplay: " + displayFailureReason();
+            return;
+        }
+        if (width != SCREEN_W || height != SCREEN_H) {
+            setUpFault = "the display is " + std::to_string(width) + "x" + std::to_string(height);
+            return;
+        }
+        if (!displayIsDesktopWindow()) {
+            setUpFault = "the display opened is not a desktop window";
+            return;
+        }
         // The 4:3 geometry: screen 800 x 600, area 800 x 450.
-        ASSERT_TRUE(setupDisplay(
-            PresentLayout{800, 600, 800, 450, AreaPlacement::WithOffsets, 400, 225}))
-            << displayFailureReason();
+        if (!setupDisplay(PresentLayout{800, 600, 800, 450, AreaPlacement::WithOffsets, 400, 225})) {
+            setUpFault = "setupDisplay: " + displayFailureReason();
+        }
     }
     static void TearDownTestSuite() {
         if (xvfbPid > 0) {
@@ -142,7 +162,13 @@ protected:
             waitpid(xvfbPid, nullptr, 0);
         }
     }
+    void SetUp() override {
+        if (!noServer.empty()) GTEST_SKIP() << "no display: " << noServer;
+        ASSERT_TRUE(setUpFault.empty()) << setUpFault;
+    }
 };
+std::string DisplayOnXvfb::noServer;
+std::string DisplayOnXvfb::setUpFault;
 
 TEST_F(DisplayOnXvfb, SetUpAndEmptyPictureShowOnlyDarkBlue) {
     Screenshot shot;

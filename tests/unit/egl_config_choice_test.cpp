@@ -1,4 +1,4 @@
-// Choice of the EGL configuration over lists of attribute records.
+// Choice of the OpenGL ES version and of the EGL configuration over lists of attribute records.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int32_t ES1 = CONFORMANT_OPENGL_ES1_BIT;
-constexpr int32_t ES2 = 0x0004;  // EGL_OPENGL_ES2_BIT
+constexpr int32_t ES2 = CONFORMANT_OPENGL_ES2_BIT;
 constexpr int32_t WINDOW = SURFACE_WINDOW_BIT;
 constexpr int32_t PBUFFER = 0x0001;
 
@@ -28,7 +28,27 @@ TEST(EglConfigChoice, PicksFirstMultisampledElseLastQualifying) {
         {"empty list", {}, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chooseEglConfig(c.configs.data(), static_cast<int32_t>(c.configs.size())), c.chosen)
+        EXPECT_EQ(chooseEglConfig(c.configs.data(), static_cast<int32_t>(c.configs.size()), ES1), c.chosen)
             << c.what;
+    }
+}
+
+// For a 2.0 context the same rules ask for 2.0 conformance instead.
+TEST(EglConfigChoice, TheConformanceAskedForDecides) {
+    const std::vector<EglConfigTraits> configs = {{8, ES1, WINDOW, 1}, {8, ES2, WINDOW, 0},
+                                                  {8, ES1 | ES2, WINDOW, 0}, {8, ES2, PBUFFER, 1}};
+    EXPECT_EQ(chooseEglConfig(configs.data(), 4, ES1), 0);
+    EXPECT_EQ(chooseEglConfig(configs.data(), 4, ES2), 2);
+}
+
+TEST(EglConfigChoice, VersionsTriedOneFirstUnlessTheTestSeamForcesOne) {
+    struct Case { const char* forced; std::vector<int32_t> versions; };
+    const Case cases[] = {
+        {nullptr, {1, 2}}, {"", {1, 2}}, {"1", {1}}, {"2", {2}}, {"3", {1, 2}}, {"2.0", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        const GlesVersions v = glesVersionsToTry(c.forced);
+        EXPECT_EQ(std::vector<int32_t>(v.versions, v.versions + v.count), c.versions)
+            << (c.forced ? c.forced : "unset");
     }
 }

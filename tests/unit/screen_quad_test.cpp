@@ -165,3 +165,24 @@ TEST(ScreenQuad, RotationFromDegreesAndTurnedSizes) {
     turnedSize(ScreenRotation::ThreeQuarters, w, h);
     EXPECT_EQ(w, 720);
 }
+
+// The 2D space's corners land on the viewport's: (0, 0) top left, the
+// area's size bottom right, every z of the quad (0) on the near plane.
+TEST(ScreenQuad, QuadProjectionMapsTheAreaOntoTheViewport) {
+    const int32_t sizes[][2] = {{800, 450}, {1920, 1080}, {1776, 1000}, {1024, 576}};
+    for (const auto& size : sizes) {
+        const QuadProjection p = quadProjection(size[0], size[1]);
+        auto clip = [&](float x, float y, int row) {
+            return p.m[row] * x + p.m[4 + row] * y + p.m[12 + row];
+        };
+        const float w = static_cast<float>(size[0]);
+        const float h = static_cast<float>(size[1]);
+        EXPECT_EQ(clip(0, 0, 0), -1.0f) << size[0];
+        EXPECT_EQ(clip(0, 0, 1), 1.0f) << size[0];
+        EXPECT_FLOAT_EQ(clip(w, h, 0), 1.0f) << size[0];
+        EXPECT_FLOAT_EQ(clip(w, h, 1), -1.0f) << size[0];
+        EXPECT_EQ(clip(w, h, 2), -1.0f) << size[0];
+        EXPECT_EQ(p.m[15], 1.0f);
+        for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 11}) EXPECT_EQ(p.m[i], 0.0f) << i;
+    }
+}
