@@ -36,7 +36,9 @@ constexpr long PLAY_OUT_POLL_MS = 5;
 
 int initAudio() {
     muteLibraryDiagnostics();
+    const int savedStandardError = muteStandardError();
     PaError err = Pa_Initialize();
+    restoreStandardError(savedStandardError);
     preparePlayback();
     return err;
 }

@@ -1,6 +1,7 @@
 // The output stream on a sound device that takes anything at any speed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "audio/music_decoder.h"
 #include "audio/platform/audio_output.h"
+#include "audio/platform/library_diagnostics.h"
 #include "base/quit_flag.h"
 
 namespace {
@@ -109,3 +111,23 @@ TEST(AudioOutput, AStreamThatCannotBeOpenedEndsTheShowAndSaysWhy) {
 }
 
 }  // namespace
+
+// What a library writes to standard error during the probe is lost; what
+// comes after reaches it again, and a closed standard error stays closed.
+TEST(AudioOutput, StandardErrorIsMutedForTheProbeOnly) {
+    StderrCapture capture;
+    const int saved = muteStandardError();
+    ASSERT_GE(saved, 0);
+    std::fputs("BDB1539 Build signature doesn't match environment\n", stderr);
+    restoreStandardError(saved);
+    std::fputs("after\n", stderr);
+    EXPECT_EQ(capture.finish(), "after\n");
+    EXPECT_EQ(fcntl(saved, F_GETFD), -1) << "the saved descriptor is left open";
+
+    const int kept = dup(STDERR_FILENO);
+    close(STDERR_FILENO);
+    EXPECT_EQ(muteStandardError(), -1);
+    EXPECT_EQ(fcntl(STDERR_FILENO, F_GETFD), -1) << "a closed standard error was opened";
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+}
