@@ -3,8 +3,8 @@
 # their size: a screenshot once the show is running, ended by SIGTERM. The
 # part of the screen that is not the dark blue background must be whole (16:9
 # within 1 %), as large as fits (reaching two opposite edges) and centred
-# (margins equal within 2 pixels); the class is printed as before. The
-# screenshots stay in the build tree (e2e-output/picture-fit/) for a look.
+# (margins equal within 2 pixels); the class is printed as before. Two sizes
+# run again on the OpenGL ES 2.0 path, forced. The screenshots stay in the build tree (e2e-output/picture-fit/) for a look.
 set -euo pipefail
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/xvfb.sh"
 source "$CATHODE_SOURCE_DIR/tests/e2e/lib/audio_rig.sh"
@@ -40,14 +40,14 @@ middle_is_drawn() { # shot width height
     esac
 }
 
-check_size() { # width height class
-    local w=$1 h=$2 class=$3 label="${1}x${2}" shot="$SHOTS/${1}x${2}.png"
+check_size() { # width height class [GL path: 1 or 2, else the demo's choice]
+    local w=$1 h=$2 class=$3 gles=${4:-} label="${1}x${2}${4:+ gles$4}" shot="$SHOTS/${1}x${2}${4:+-gles$4}.png"
     xvfb_start "${w}x${h}"
     rm -f "$WORK/pid" "$WORK/status"
     # The demo writes its own PID first, so that SIGTERM reaches it and not
     # the shell around it.
     ( status=0
-      DISPLAY=$XVFB_DISPLAY audio_silent_env sh -c 'echo $$ > "$1"; shift; exec "$@"' sh \
+      DISPLAY=$XVFB_DISPLAY CATHODE_GLES=$gles audio_silent_env sh -c 'echo $$ > "$1"; shift; exec "$@"' sh \
           "$WORK/pid" "$CATHODE_BIN" > "$WORK/out" 2> "$WORK/err" || status=$?
       echo "$status" > "$WORK/status" ) &
     DEMO_PID=$!
@@ -99,6 +99,8 @@ check_size 640 480 "4:3"
 check_size 1024 576 "16:9"
 check_size 2560 1080 "Default"
 check_size 1850 1000 "76:41"
+check_size 640 480 "4:3" 2
+check_size 2560 1080 "Default" 2
 
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "all picture fit checks passed"
