@@ -89,9 +89,12 @@ run() {
 # The two display drivers of the VM, each in another mode; the keys come from
 # the PS/2 keyboard in the first run and from a USB keyboard in the second,
 # where escape is held for 1.5 s: its auto-repeat goes on while the demo
-# ends, and the keyboard watcher must still be stopped before the exit.
+# ends, and the keyboard watcher must still be stopped before the exit. The
+# first takes the demo's own GL path (1.x, which the VM's Mesa makes), the
+# second is made to draw through OpenGL ES 2.0.
 run vga-4-3 1024x768 "4:3" 1024x768 1024x576 --key esc@6
-run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --monitor 'sendkey esc 1500@6' --gpu virtio --kbd usb
+run virtio-16-9 1280x720 "16:9" 1280x720 1280x720 --monitor 'sendkey esc 1500@6' --gpu virtio --kbd usb \
+    --env CATHODE_GLES=2
 
 # short_run NAME RES APPEND CHECK-OPTIONS...: a few seconds of show on a
 # console whose mode the kernel command line chose (video=...), ended by the
