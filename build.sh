@@ -23,7 +23,10 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # The Mesa EGL and GL drivers are what the demo runs on (GPU or software).
 # ffmpeg is the encoder behind cathode-capture --video: the tests need it,
 # the demo does not.
-BUILD_PACKAGES=(build-essential cmake pkg-config
+# The names hold on Debian 12 and 13 (pkgconf is the real package on both,
+# pkg-config only a transitional one; the runtime libraries renamed for
+# 64-bit time on 13 come in through these -dev packages).
+BUILD_PACKAGES=(build-essential cmake pkgconf
   libegl-dev libgles-dev libx11-dev libxrandr-dev libdrm-dev libgbm-dev
   libwayland-dev wayland-protocols libwayland-bin libxkbcommon-dev
   libgl1-mesa-dri libegl-mesa0
