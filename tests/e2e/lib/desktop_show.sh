@@ -44,12 +44,14 @@ desktop_cleanup() {
 now_us() { python3 -c 'import time; print(int(time.monotonic() * 1e6))'; }
 
 # launch_demo NAME [ENV_SETTING...]: the demo inside the session, with env's
-# settings (such as -u WAYLAND_DISPLAY), every buffer swap timed.
+# settings (such as -u WAYLAND_DISPLAY), every buffer swap timed. A GL path
+# forced for the run (CATHODE_GLES) reaches it through the session's clean
+# environment.
 launch_demo() {
     local name=$1; shift
     DEMO_DIR=$(sway_dir "$name")
-    sway_launch "$DEMO_DIR" env "$@" LD_PRELOAD="$DEMO_SWAP_CLOCK" VMCHECK_SWAP_LOG="$DEMO_DIR/swaps" \
-        "$DEMO_BIN"
+    sway_launch "$DEMO_DIR" env "$@" ${CATHODE_GLES:+CATHODE_GLES=$CATHODE_GLES} \
+        LD_PRELOAD="$DEMO_SWAP_CLOCK" VMCHECK_SWAP_LOG="$DEMO_DIR/swaps" "$DEMO_BIN"
     if ! sway_wait_line "$DEMO_DIR" "And so, it begins..." 60; then
         fail "$name: the show did not begin"
         cat "$DEMO_DIR/err" "$DEMO_DIR/out" 2>/dev/null || true
