@@ -12,7 +12,7 @@
 #   test  ./build.sh test as root from a clone under /root (mode 0700).
 #
 # Usage: fresh_check.sh [RELEASE[:STEP,...]]...
-#   default: bookworm:run,deb,test trixie:run,deb (deb needs run); a release
+#   default: bookworm:run,deb trixie:run,deb,test (deb needs run); a release
 #   alone runs all three steps there.
 # The output of every step lands in build/fresh/ of this checkout.
 # Environment: JOBS (build jobs), CATHODE_FRESH_CACHE (default
@@ -41,7 +41,7 @@ SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 CACHE=${CATHODE_FRESH_CACHE:-/var/cache/cathode-fresh}
 JOBS=${JOBS:-$(nproc)}
 CACHE_DAYS=30
-[ $# -gt 0 ] || set -- bookworm:run,deb,test trixie:run,deb
+[ $# -gt 0 ] || set -- bookworm:run,deb trixie:run,deb,test
 
 source "$SOURCE/tests/e2e/lib/xvfb.sh"
 
