@@ -43,13 +43,14 @@ END_LIMIT_MS=2000
 CREDITS=("Cathode Requiem (party version)" "A little demo by Zephyr Loopworks"
          "Released at Brightwater 12" "On July 2015!")
 
-# launch DIR ENV: the demo in the background through ENV (a command or
-# function that runs its arguments in an environment), its lines stamped into
-# DIR/out, standard error in DIR/err, its PID in DIR/pid, its status in DIR/status.
+# launch DIR ENV [PROGRAM]: the demo (or PROGRAM, a copy of it) in the
+# background through ENV (a command or function that runs its arguments in an
+# environment), its lines stamped into DIR/out, standard error in DIR/err, its
+# PID in DIR/pid, its status in DIR/status.
 launch() {
-    local dir=$1 environment=$2
+    local dir=$1 environment=$2 program=${3:-$CATHODE_BIN}
     mkdir -p "$dir"
-    ( "$environment" bash -c 'echo $$ > "$0"; exec "$@"' "$dir/pid" "$CATHODE_BIN" 2> "$dir/err" \
+    ( "$environment" bash -c 'echo $$ > "$0"; exec "$@"' "$dir/pid" "$program" 2> "$dir/err" \
           | show_stamp_lines > "$dir/out"
       echo "${PIPESTATUS[0]}" > "$dir/status" ) &
     DEMO_PID=$!
@@ -159,7 +160,8 @@ if command -v sway >/dev/null 2>&1; then
     kill -STOP "$SWAY_PID"
     STOPPED_PID=$SWAY_PID
     stopped_sway_env() { sway_run env HOME="$dir" XDG_CONFIG_HOME="$dir" "$@"; }
-    launch "$dir" stopped_sway_env
+    # The session's user may not read the build tree (a clone under /root).
+    launch "$dir" stopped_sway_env "$(sway_copy "$CATHODE_BIN")"
     stop_run "stopped compositor" "$dir" TERM "Start..."
     kill -CONT "$SWAY_PID"
     STOPPED_PID=
