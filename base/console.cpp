@@ -50,6 +50,12 @@ int64_t clockMs() {
     return (static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec) / 1000000;
 }
 
+int64_t clockUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec) / 1000;
+}
+
 void sleepUntilMs(int64_t ms) {
     timespec until{};
     until.tv_sec = static_cast<time_t>(ms / 1000);

@@ -15,6 +15,8 @@ void printErrorLine(const std::string& text);
 std::string intToString(int32_t value, int32_t base);
 // Monotonic clock in whole milliseconds (truncated).
 int64_t clockMs();
+// The same clock in whole microseconds (truncated).
+int64_t clockUs();
 // Sleeps until clockMs() reaches the given value (absolute time, so a
 // late wake-up does not push the next one back).
 void sleepUntilMs(int64_t ms);

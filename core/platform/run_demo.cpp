@@ -11,6 +11,7 @@
 #include "base/quit_flag.h"
 #include "base/screen_config.h"
 #include "core/frame_loop.h"
+#include "core/platform/clock_trace.h"
 #include "core/platform/quit_signals.h"
 #include "core/platform/startup_watch.h"
 #include "core/screen_geometry.h"
@@ -71,6 +72,7 @@ void clearPresentBuffer() {
 // One frame of the show: scene time, animation, drawing, presentation.
 void showFrame(int32_t elapsedMs, int32_t deltaMs) {
     watchMusicStream(clockMs());
+    traceFrame(elapsedMs, 0);
     drawShowFrame(elapsedMs, deltaMs);
     convertFrameToRGBA(PresentBuffer);
     presentFrame(PresentBuffer);
@@ -98,6 +100,7 @@ bool stopRequested() { return quitRequested.load() != 0; }
 }  // namespace
 
 int runDemo() {
+    beginClockTrace();
     installFatalSignalRestore(restoreDisplayFromSignal);
     beginStartupWatch(giveUpStartup);
     initKeyboard();
@@ -167,6 +170,7 @@ int runDemo() {
     printCredits();
     // The credits come at the music's end; its last buffers play out under them.
     if (playOut) waitForPlayOut();
+    writeClockTrace();
     finishDisplay();
     return soundStarted ? 0 : 1;  // a stream that failed has been reported
 }

@@ -1,0 +1,57 @@
+# One whole show with its sound recorded on the sink's monitor, for the sync
+# checks (source this file after show_run.sh and a rig's library).
+#
+#   sync_monitor_config DIR SERVER_SOCKET    # an XDG_CONFIG_HOME whose ALSA "monitor"
+#                                            # records test_sink's monitor on that server
+#   sync_run DIR ENV_FUNCTION MONITOR_CONFIG [STALL_FUNCTION STALL_AT_S]
+#   sync_lags DIR SECOND...                  # music_lag on the run's files
+#
+# sync_run starts the timestamped recorder, then the demo with its clock
+# traced, waits for its end and stops the recorder. DIR gets rec.wav and
+# stamps (the monitor and when it was captured), trace (the show clock),
+# out (console lines with their arrival times), err and status. Given a
+# STALL_FUNCTION, it is called with the demo's PID STALL_AT_S seconds after
+# "About to start...".
+
+sync_monitor_config() { # dir server_socket
+    mkdir -p "$1/alsa"
+    cat > "$1/alsa/asoundrc" <<ALSA
+pcm.monitor { type pulse  server "unix:$2"  device "test_sink.monitor" }
+ALSA
+}
+
+sync_run() { # dir env_function monitor_config [stall_function stall_at_s]
+    local dir=$1 environment=$2 monitor=$3 stall=${4:-} stallAt=${5:-0}
+    mkdir -p "$dir"
+    env -u PULSE_SERVER HOME="$dir" XDG_CONFIG_HOME="$monitor" \
+        "$CATHODE_E2E_TOOLS/monitor_record" monitor "$dir/rec.wav" "$dir/stamps" 2> "$dir/recorder.err" &
+    local recorder=$!
+    sleep 0.5
+    ( CATHODE_CLOCK_TRACE=$dir/trace DISPLAY=$XVFB_DISPLAY "$environment" bash -c 'echo $$ > "$0"; exec "$@"' \
+          "$dir/pid" timeout 300 "$CATHODE_BIN" 2> "$dir/err" | show_stamp_lines > "$dir/out"
+      echo "${PIPESTATUS[0]}" > "$dir/status" ) &
+    local demo=$!
+    if [ -n "$stall" ]; then
+        local start= _
+        for _ in $(seq 1 1500); do
+            start=$(show_stamp_of "$dir/out" "About to start..." 2>/dev/null || true)
+            if [ -n "$start" ] || ! kill -0 "$demo" 2>/dev/null; then break; fi
+            sleep 0.02
+        done
+        if [ -n "$start" ]; then
+            while [ $(( ${EPOCHREALTIME/./} / 1000 - start )) -lt $((stallAt * 1000)) ] && kill -0 "$demo" 2>/dev/null; do
+                sleep 0.02
+            done
+            "$stall" "$(cat "$dir/pid")"
+        fi
+    fi
+    wait "$demo" || true
+    sleep 0.3
+    kill -INT "$recorder" 2>/dev/null || true
+    wait "$recorder" 2>/dev/null || true
+}
+
+sync_lags() { # dir second...
+    local dir=$1; shift
+    "$CATHODE_E2E_TOOLS/music_lag" "$dir/rec.wav" "$dir/stamps" "$dir/trace" "$@"
+}
