@@ -2,9 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// The demo starts its clock, opens the sound stream, waits OPEN_SETTLE_MS,
-// starts it and waits START_SETTLE_MS: the music is heard that much after
-// the clock started (plus the device's own latency).
-constexpr int32_t OPEN_SETTLE_MS = 512;
-constexpr int32_t START_SETTLE_MS = 2;
-constexpr int32_t LIVE_SOUND_DELAY_MS = OPEN_SETTLE_MS + START_SETTLE_MS;
+// The music's first frame is heard at this show time: the stream is started
+// at once and hands the device silence until then, however long the device
+// and the sound server behind it take to play what they are given.
+constexpr int32_t LIVE_SOUND_DELAY_MS = 514;

@@ -27,7 +27,7 @@ double threadCpuSeconds() {
 }
 
 void BM_FrameLoopBetweenFrames(benchmark::State& state) {
-    const FrameLoopHooks hooks{clockMs, escapeDue, noFrame, state.range(0) != 0 ? sleepUntilMs : noSleep};
+    const FrameLoopHooks hooks{clockMs, escapeDue, noFrame, state.range(0) != 0 ? sleepUntilMs : noSleep, nullptr};
     std::vector<double> latencyMs;
     double cpu = 0.0, wall = 0.0;
     int run = 0;

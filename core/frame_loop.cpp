@@ -12,7 +12,7 @@ void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hoo
         const int64_t elapsed = now - startMs;
         const int64_t delta = elapsed - previousMs;
         // At most one key queue entry per pass, and none once the show is over.
-        if (showIsOver(elapsed, durationMs)) {
+        if (showIsOver(elapsed, durationMs) || (hooks.musicOver != nullptr && hooks.musicOver(elapsed))) {
             quitRequested.store(1);
         } else if (hooks.escape()) {
             quitRequested.store(1);

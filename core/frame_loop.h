@@ -11,12 +11,13 @@ constexpr int32_t FRAME_INTERVAL_MS = 20;
 constexpr int64_t FRAME_LOOP_WAKE_MS = 1;
 
 struct FrameLoopHooks {
-    int64_t (*clock)();                             // milliseconds, monotonic
+    int64_t (*clock)();                             // the show clock in milliseconds, never going back
     bool (*escape)();                               // takes one key queue entry
     void (*frame)(int32_t elapsedMs, int32_t deltaMs);  // draw and present one frame
     void (*sleepUntil)(int64_t clockMs);            // returns once clock() has reached it
+    bool (*musicOver)(int64_t elapsedMs);           // the music has played out; null: no music
 };
 
 // Runs until quitRequested is set: by the hooks, by another thread, or here
-// when the show time reaches durationMs or escape() answers true.
+// when the show time reaches durationMs, musicOver() or escape() answers true.
 void runFrameLoop(int64_t startMs, int32_t durationMs, const FrameLoopHooks& hooks);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/music_decoder.h"
+#include "audio/output_delay.h"
 #include "audio/stream_timing.h"
 #include "audio/platform/alsa_device.h"
 #include "audio/platform/library_diagnostics.h"
@@ -32,6 +33,21 @@ constexpr double STREAM_LATENCY_S = 0.1;
 constexpr long PLAY_OUT_LIMIT_MS = 500;
 constexpr long PLAY_OUT_POLL_MS = 5;
 
+// Set before the stream starts, read by its callback: the monotonic time of
+// show time 0, and the output latency the stream reports.
+int64_t showStartUs = 0;
+double streamLatencyS = 0.0;
+
+// The stream's callback: when its period will be heard on the show clock,
+// from the monotonic clock now and the delay the library reports for it.
+int streamCallback(const void*, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo* timeInfo,
+                   PaStreamCallbackFlags, void* userData) {
+    const int64_t nowUs = clockUs();
+    const int64_t delayUs = outputDelayUs(timeInfo->outputBufferDacTime, timeInfo->currentTime, streamLatencyS);
+    return playPeriod(*static_cast<MusicBuffers*>(userData), musicSync, static_cast<int16_t*>(output), frameCount,
+                      nowUs + delayUs - showStartUs);
+}
+
 }  // namespace
 
 int initAudio() {
@@ -43,9 +59,9 @@ int initAudio() {
     return err;
 }
 
-bool startMusic() {
+bool startMusic(int64_t startUs) {
     beginPlayback();
-    PaError err = openMusicStream(musicInfo.sampleRate);
+    PaError err = openMusicStream(musicInfo.sampleRate, startUs);
     if (err != paNoError) {
         printErrorLine(std::string("cannot start the audio stream: ") + Pa_GetErrorText(err));
         stopMusic();
@@ -54,7 +70,7 @@ bool startMusic() {
     return true;
 }
 
-int openMusicStream(double sampleRate) {
+int openMusicStream(double sampleRate, int64_t startUs) {
     PaDeviceIndex device = Pa_GetDefaultOutputDevice();
     if (device == paNoDevice) return paNoError;  // no sound: the show runs silently
 
@@ -79,12 +95,12 @@ int openMusicStream(double sampleRate) {
         byName.device = paUseHostApiSpecificDeviceSpecification;
         byName.hostApiSpecificStreamInfo = &named;
         err = Pa_OpenStream(&stream, nullptr, &byName, sampleRate, FRAMES_PER_PERIOD, paClipOff,
-                            periodCallback, &musicBuffers);
+                            streamCallback, &musicBuffers);
         onAlsa = err == paNoError;
     }
     if (err != paNoError) {
         err = Pa_OpenStream(&stream, nullptr, &output, sampleRate, FRAMES_PER_PERIOD, paClipOff,
-                            periodCallback, &musicBuffers);
+                            streamCallback, &musicBuffers);
         onAlsa = Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA;
     }
     if (err != paNoError) return err;
@@ -96,12 +112,19 @@ int openMusicStream(double sampleRate) {
         PaAlsa_EnableRealtimeScheduling(stream, 1);
     }
 
-    Pa_Sleep(OPEN_SETTLE_MS);
+    showStartUs = startUs;
+    const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+    streamLatencyS = info != nullptr ? info->outputLatency : 0.0;
+    prepareMusicSync(int64_t{LIVE_SOUND_DELAY_MS} * 1000, static_cast<int32_t>(sampleRate));
     err = Pa_StartStream(stream);
     if (err != paNoError) return err;
-    Pa_Sleep(START_SETTLE_MS);
+    // The callback hands over silence until the music is due; the show's
+    // first frame comes with it, as before.
+    sleepUntilMs(startUs / 1000 + LIVE_SOUND_DELAY_MS);
     return paNoError;
 }
+
+bool audioStreamOpen() { return audioState.stream != nullptr; }
 
 bool endMusic() {
     const bool handedOver = musicBuffers.playback.musicFinished;

@@ -11,7 +11,7 @@ namespace {
 struct TracedFrame {
     int64_t monoUs;
     int32_t showMs;
-    int32_t leadUs;
+    int32_t correctionUs;
 };
 // Five minutes of frames at 50 per second; later frames are not recorded.
 constexpr int32_t TRACE_CAPACITY = 15000;
@@ -27,9 +27,9 @@ void beginClockTrace() {
     tracedCount = 0;
 }
 
-void traceFrame(int32_t showMs, int32_t leadUs) {
+void traceFrame(int64_t monoUs, int32_t showMs, int32_t correctionUs) {
     if (tracePath == nullptr || tracedCount >= TRACE_CAPACITY) return;
-    tracedFrames[tracedCount++] = TracedFrame{clockUs(), showMs, leadUs};
+    tracedFrames[tracedCount++] = TracedFrame{monoUs, showMs, correctionUs};
 }
 
 void writeClockTrace() {
@@ -41,7 +41,7 @@ void writeClockTrace() {
     }
     for (int32_t i = 0; i < tracedCount; ++i) {
         std::fprintf(f, "%lld %d %d\n", static_cast<long long>(tracedFrames[i].monoUs), tracedFrames[i].showMs,
-                     tracedFrames[i].leadUs);
+                     tracedFrames[i].correctionUs);
     }
     std::fclose(f);
 }

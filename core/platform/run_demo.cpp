@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "audio/music_decoder.h"
 #include "audio/platform/alsa_device.h"
 #include "audio/platform/audio_output.h"
 #include "audio/platform/stream_failure.h"
@@ -15,6 +16,8 @@
 #include "core/platform/quit_signals.h"
 #include "core/platform/startup_watch.h"
 #include "core/screen_geometry.h"
+#include "core/show_clock.h"
+#include "core/show_duration.h"
 #include "core/show_start.h"
 #include "display/frame_convert.h"
 #include "display/platform/display.h"
@@ -27,6 +30,29 @@ namespace {
 static_assert(DISPLAY_KEY_ESCAPE == KEY_CODE_ESC, "escape reads the same from both key paths");
 
 int32_t durationMs = 0;
+int32_t musicEnd = 0;
+bool musicPlaying = false;  // a stream took the music
+ShowClock showClock{};
+int64_t lastShowMs = 0;
+
+// The show clock: the monotonic clock drawn toward the music's position,
+// its correction handed back to the audio callback.
+int64_t showClockMs() {
+    const int64_t showUs = readShowClockUs(showClock, clockUs(), musicSync.leadUs.load(), musicSync.leads.load());
+    musicSync.correctionUs.store(static_cast<int32_t>(showClock.correctionUs));
+    lastShowMs = showUs / 1000;
+    return lastShowMs;
+}
+
+// Sleeps until the show clock reaches showMs; the clock runs within 5 % of
+// the monotonic one, and the loop sleeps a millisecond at a time.
+void sleepUntilShowMs(int64_t showMs) {
+    if (showMs > lastShowMs) sleepUntilMs(clockMs() + (showMs - lastShowMs));
+}
+
+bool liveMusicOver(int64_t showMs) {
+    return musicPlaying && musicIsOver(showMs, musicEnd, musicBuffers.playback.musicFinished.load());
+}
 
 // The class and rectangles for the display size in screenConfig.
 ScreenGeometry takeScreenGeometry() {
@@ -72,7 +98,7 @@ void clearPresentBuffer() {
 // One frame of the show: scene time, animation, drawing, presentation.
 void showFrame(int32_t elapsedMs, int32_t deltaMs) {
     watchMusicStream(clockMs());
-    traceFrame(elapsedMs, 0);
+    traceFrame(showClock.lastMonoUs, elapsedMs, static_cast<int32_t>(showClock.correctionUs));
     drawShowFrame(elapsedMs, deltaMs);
     convertFrameToRGBA(PresentBuffer);
     presentFrame(PresentBuffer);
@@ -150,21 +176,25 @@ int runDemo() {
     printLine("Unpacking music...");
     bool decoded = false;
     durationMs = unpackShowMusic(decoded);
+    musicEnd = musicEndMs(musicInfo.framesDecoded, musicInfo.sampleRate);
     if (decoded) printLine("Music loaded...");
     if (stopRequested()) return endBeforeTheShow();
 
     printLine("About to start...");
-    // The clock starts before the stream is opened: the picture runs ahead
-    // of the sound by the stream's start-up time and output latency.
-    const int64_t startMs = clockMs();
-    const bool soundStarted = startMusic();
+    // The clock starts before the stream is opened; startMusic returns at the
+    // show time the music is heard at, whatever the device's delay.
+    const int64_t startUs = clockUs();
+    showClock = startShowClock(startUs);
+    const bool soundStarted = startMusic(startUs);
+    musicPlaying = soundStarted && audioStreamOpen();
     // From here on the frame loop looks at the stop request.
     endStartupWatch();
 
     printLine("And so, it begins...");
     beginShow();
 
-    runFrameLoop(startMs, durationMs, FrameLoopHooks{clockMs, escapePressed, showFrame, sleepUntilMs});
+    runFrameLoop(0, durationMs,
+                 FrameLoopHooks{showClockMs, escapePressed, showFrame, sleepUntilShowMs, liveMusicOver});
 
     const bool playOut = endMusic();
     printCredits();

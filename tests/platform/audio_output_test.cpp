@@ -17,6 +17,7 @@
 #include "audio/music_decoder.h"
 #include "audio/platform/audio_output.h"
 #include "audio/platform/library_diagnostics.h"
+#include "base/console.h"
 #include "base/quit_flag.h"
 
 namespace {
@@ -65,14 +66,16 @@ private:
     FILE* file_;
 };
 
-bool waitForQuit() {
-    for (int i = 0; i < 300 && quitRequested.load() == 0; ++i) {
+bool waitForMusicHandedOver() {
+    for (int i = 0; i < 300 && !musicBuffers.playback.musicFinished.load(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return quitRequested.load() == 1;
+    return musicBuffers.playback.musicFinished.load();
 }
 
-TEST(AudioOutput, TheStreamPlaysTheMusicAndItsEndEndsTheShow) {
+// On a device that takes everything at once the music is handed over early;
+// the show's end is left to the show clock.
+TEST(AudioOutput, TheStreamPlaysTheMusicWithoutEndingTheShow) {
     useDiscardingDevice();
     StderrCapture capture;
     EXPECT_EQ(initAudio(), 0);
@@ -82,9 +85,12 @@ TEST(AudioOutput, TheStreamPlaysTheMusicAndItsEndEndsTheShow) {
     musicBuffers.playback.framesRemaining = 64;
     musicBuffers.playback.musicFinished = true;  // left over from an earlier show
     quitRequested = 0;
-    ASSERT_TRUE(startMusic());
+    const int64_t startUs = clockUs();
+    ASSERT_TRUE(startMusic(startUs));
+    EXPECT_GE(clockUs() - startUs, 514000) << "returned before the music is due";
     EXPECT_NE(audioState.stream, nullptr);
-    EXPECT_TRUE(waitForQuit());
+    EXPECT_TRUE(waitForMusicHandedOver());
+    EXPECT_EQ(quitRequested.load(), 0);
     EXPECT_EQ(musicBuffers.playback.leftPosition, 64);
     EXPECT_EQ(musicBuffers.playback.framesRemaining, 0);
     EXPECT_TRUE(musicBuffers.playback.musicFinished);
@@ -97,7 +103,7 @@ TEST(AudioOutput, AStreamThatCannotBeOpenedEndsTheShowAndSaysWhy) {
     musicInfo.sampleRate = 0.0;  // no device plays at that rate
     quitRequested = 0;
     StderrCapture capture;
-    const bool started = startMusic();
+    const bool started = startMusic(clockUs());
     const std::string message = capture.finish();
     musicInfo.sampleRate = rate;
 

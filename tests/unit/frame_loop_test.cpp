@@ -42,7 +42,7 @@ void run(int64_t start, int32_t duration, std::deque<int64_t> clock, std::deque<
     escapeCalls = 0;
     frames.clear();
     quitRequested.store(0);
-    runFrameLoop(start, duration, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame, noSleep});
+    runFrameLoop(start, duration, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame, noSleep, nullptr});
 }
 
 using Frames = std::vector<std::pair<int32_t, int32_t>>;
@@ -54,6 +54,18 @@ TEST(FrameLoop, FirstFrameAtOnceThenEveryTwentyMsUntilTheShowEnds) {
     // 1700 reaches the duration on a pass whose frame is due: drawn too.
     EXPECT_EQ(frames, (Frames{{600, 600}, {620, 20}, {645, 25}, {666, 21}, {700, 34}}));
     EXPECT_EQ(escapeCalls, 7);  // every pass before the end, none after
+}
+
+TEST(FrameLoop, TheMusicsEndEndsTheShowBeforeItsLength) {
+    clockScript = {20, 40, 50, 60, 70};
+    frames.clear();
+    quitRequested.store(0);
+    escapeCalls = 0;
+    const auto overAt50 = [](int64_t elapsed) { return elapsed >= 50; };
+    runFrameLoop(0, 90000, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame, noSleep, overAt50});
+    EXPECT_EQ(frames, (Frames{{20, 20}, {40, 20}}));
+    EXPECT_EQ(escapeCalls, 2);
+    EXPECT_EQ(quitRequested.load(), 1);
 }
 
 TEST(FrameLoop, EndWithoutADueFrameDrawsNoMore) {
@@ -86,7 +98,7 @@ TEST(FrameLoop, QuitFromElsewhereEndsAfterTheCurrentFrame) {
     clockScript = {20};
     frames.clear();
     quitRequested.store(1);
-    runFrameLoop(0, 90000, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame, noSleep});
+    runFrameLoop(0, 90000, FrameLoopHooks{scriptedClock, scriptedEscape, recordFrame, noSleep, nullptr});
     EXPECT_TRUE(frames.empty());
 }
 
@@ -116,7 +128,7 @@ void runSimulated(int64_t start, int64_t firstMs, int32_t duration) {
     frames.clear();
     quitRequested.store(0);
     runFrameLoop(start, duration,
-                 FrameLoopHooks{simulatedClock, simulatedEscape, simulatedFrame, simulatedSleep});
+                 FrameLoopHooks{simulatedClock, simulatedEscape, simulatedFrame, simulatedSleep, nullptr});
 }
 }  // namespace
 

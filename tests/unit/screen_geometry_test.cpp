@@ -209,3 +209,21 @@ TEST(ScreenGeometry, TurnedScreensAreLaidOutForTheirTurnedSize) {
         EXPECT_EQ(g.areaHeight, c.areaHeight) << where;
     }
 }
+
+// The live music is over when its last frame is due on the show clock (its
+// start at 514 ms plus its length) and has been handed over: a device that
+// takes it all at once, or a stream stalled before its end, do not end the
+// show early; the show's length still bounds it.
+TEST(ShowDuration, TheMusicEndsWhenItsLastFrameIsDueAndHandedOver) {
+    EXPECT_EQ(musicEndMs(3967488, 44100.0), 90479);
+    EXPECT_EQ(musicEndMs(0, 44100.0), 514);
+    EXPECT_EQ(musicEndMs(-1, 44100.0), 514 + 97391548);  // read as unsigned
+    struct Case { const char* what; int64_t showMs; bool handedOver; bool over; };
+    const Case cases[] = {
+        {"handed over at once, long before it is due", 1200, true, false},
+        {"handed over, one ms before it is due", 90478, true, false},
+        {"handed over and due", 90479, true, true},
+        {"due, but the stream has not taken its end yet", 90600, false, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(musicIsOver(c.showMs, 90479, c.handedOver), c.over) << c.what;
+}
