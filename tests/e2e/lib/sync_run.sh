@@ -55,3 +55,42 @@ sync_lags() { # dir second...
     local dir=$1; shift
     "$CATHODE_E2E_TOOLS/music_lag" "$dir/rec.wav" "$dir/stamps" "$dir/trace" "$@"
 }
+
+# sync_stop_process PID SECONDS: stops the demo that PID (timeout) runs for
+# SECONDS, then lets it go on.
+sync_stop_process() {
+    local demo
+    demo=$(pgrep -P "$1" | head -n 1)
+    [ -n "$demo" ] || return 0
+    kill -STOP "$demo"
+    sleep "$2"
+    kill -CONT "$demo"
+}
+
+# sync_check LABEL DIR ENV_FUNCTION MONITOR_CONFIG STALL_FUNCTION STALL_AT_S SECOND...:
+# a whole show (sync_run), then its checks: a clean end, the end when the
+# music's last frame is due on the show clock, and the music's lag behind the
+# show clock at each SECOND of the music, 514 ms within 20 ms.
+# A failed run's files are kept in $KEPT/LABEL.
+sync_check() {
+    local label=$1 dir=$2 environment=$3 monitor=$4 stall=$5 stallAt=$6
+    shift 6
+    sync_run "$dir" "$environment" "$monitor" "$stall" "$stallAt"
+    local before=$failures
+    show_check_end "$label" "$dir/out" "$dir/err" "$(cat "$dir/status")"
+    # The show ends when the music's last frame is due on the show clock
+    # (90479 ms): its last frame is drawn within a frame of that. On the
+    # monotonic clock the show lasts that less the clock's correction, which
+    # grows where underruns delay the music.
+    local last length
+    last=$(tail -n 1 "$dir/trace" | awk '{ print $2 }')
+    length=$(show_length "$dir/out")
+    echo "$label: the last frame at show time $last ms, $length ms after \"About to start...\" (the music's end is due at 90479 ms)"
+    if [ -z "$last" ] || [ "$last" -lt 90459 ] || [ "$last" -gt 90519 ]; then
+        fail "$label: the show did not end with the music's end"
+    fi
+    sync_lags "$dir" "$@" --expect 514 --within 20 || fail "$label: the music is out of step"
+    if [ "$failures" -ne "$before" ]; then
+        mkdir -p "$KEPT" && cp -r "$dir" "$KEPT/$label"
+    fi
+}
