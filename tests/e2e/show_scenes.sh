@@ -58,18 +58,17 @@ grep -q -x '[0-9]* Music loaded...' "$WORK/out" || fail "the music did not decod
 unpack=$(( $(show_stamp_of "$WORK/out" "Music loaded...") - $(show_stamp_of "$WORK/out" "Unpacking music...") ))
 echo "decoding the music took $unpack ms"
 
-# The show's duration is the music (3967488 frames) plus one second, 90965 ms.
-# The callback ends it once the last buffer is handed over: after the two
-# start-up sleeps and the music's 89966 ms from the clock's start, about
-# 90.5 s. Underruns on a busy machine delay the end of the music, and then the
-# main loop's limit ends it. The pass that reaches the limit still draws the
-# frame that is due, and the credit line then makes its way through the pipe
-# to its stamp: under load that took tens of ms (91002 ms was seen), so the
-# bound is the limit with 250 ms for that.
+# The show ends when the music's last frame is due on the show clock: its
+# start at 514 ms plus its 89965 ms, 90479 ms. The show clock follows the
+# music, so underruns on a busy machine, which delay the music, lengthen the
+# show on the wall clock; the show's duration (the music plus one second,
+# 90965 ms) bounds it. The credit line then makes its way through the pipe to
+# its stamp: under load that took tens of ms, so the bound is the limit with
+# 250 ms for that.
 length=$(show_length "$WORK/out")
-if [ "$length" -lt 90865 ]; then how="by the audio callback"; else how="by the duration"; fi
-echo "the show lasted $length ms (duration 90965 ms), ended $how"
-if [ "$length" -lt 89966 ] || [ "$length" -ge $((90965 + 250)) ]; then
+if [ "$length" -lt 90865 ]; then how="with the music"; else how="by the duration"; fi
+echo "the show lasted $length ms (the music's end due at 90479 ms, duration 90965 ms), ended $how"
+if [ "$length" -lt 90379 ] || [ "$length" -ge $((90965 + 250)) ]; then
     fail "the show lasted $length ms, expected the end with the music"
 fi
 # Everything the demo wrote to its sound device is the music at the playback
