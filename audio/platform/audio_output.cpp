@@ -120,7 +120,7 @@ int openMusicStream(double sampleRate, int64_t startUs) {
     if (err != paNoError) return err;
     // The callback hands over silence until the music is due; the show's
     // first frame comes with it, as before.
-    sleepUntilMs(startUs / 1000 + LIVE_SOUND_DELAY_MS);
+    sleepUntilMs((startUs + 999) / 1000 + LIVE_SOUND_DELAY_MS);
     return paNoError;
 }
 
