@@ -9,7 +9,7 @@
 #include "base/quit_flag.h"
 
 AudioState audioState{nullptr, 0.0f};
-MusicSync musicSync{0, 0, false, {0}, {0}, {0}};
+MusicSync musicSync{0, 0, false, 0, {0}, {0}, {0}};
 
 // The flags the callback shares with the main thread must never take a lock.
 static_assert(std::atomic<bool>::is_always_lock_free, "musicFinished must be lock-free");
@@ -67,6 +67,7 @@ void prepareMusicSync(int64_t musicStartUs, int32_t sampleRate) {
     musicSync.musicStartUs = musicStartUs;
     musicSync.sampleRate = sampleRate;
     musicSync.musicStarted = false;
+    musicSync.periodsBehind = 0;
     musicSync.correctionUs = 0;
     musicSync.leadUs = 0;
     musicSync.leads = 0;
@@ -134,9 +135,11 @@ int playPeriod(MusicBuffers& music, MusicSync& sync, int16_t* out, unsigned long
         // show time it is heard at.
         const int64_t heardUs = heardShowUs + durationUs(done, rate);
         int64_t leadUs = sync.musicStartUs + durationUs(state.leftPosition, rate) - heardUs;
-        if (leadUs < -MUSIC_RESYNC_US) {
+        sync.periodsBehind = leadUs < -MUSIC_RESYNC_US ? sync.periodsBehind + 1 : 0;
+        if (sync.periodsBehind >= MUSIC_RESYNC_PERIODS) {
             skipMusic(state, framesIn(-leadUs, rate));
             leadUs = sync.musicStartUs + durationUs(state.leftPosition, rate) - heardUs;
+            sync.periodsBehind = 0;
         }
         sync.leadUs.store(clampToInt32(leadUs + correctionUs));
         sync.leads.store(sync.leads.load() + 1);

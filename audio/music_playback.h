@@ -55,6 +55,7 @@ struct MusicSync {
     int64_t musicStartUs;  // show time at which the music's first frame is to be heard
     int32_t sampleRate;    // frames per second of the stream
     bool musicStarted;     // the silence before the music has been handed over
+    int32_t periodsBehind; // periods in a row that found the music too far behind
     // The show clock's correction: show time = monotonic time since the
     // start + correctionUs.
     std::atomic<int32_t> correctionUs;
@@ -68,9 +69,11 @@ struct MusicSync {
 extern MusicSync musicSync;
 
 // The music that falls further behind the show clock than this (a stalled
-// device or process) jumps ahead to where the show is; a smaller lag is the
-// show clock's to follow.
+// device or process) jumps ahead to where the show is, once that many
+// periods in a row find it so: one odd delay figure moves nothing. A smaller
+// lag is the show clock's to follow.
 constexpr int64_t MUSIC_RESYNC_US = 80000;
+constexpr int32_t MUSIC_RESYNC_PERIODS = 2;
 
 // Sets the sync record for a stream of sampleRate whose music's first frame
 // is due at show time musicStartUs; no lead reported yet.
@@ -90,9 +93,9 @@ static_assert(TRAILING_SILENCE_PERIODS > 0, "the period of the last buffer never
 //   is heard then whatever the device's delay;
 // - then the music, run through audioCallback AUDIO_BUFFER_FRAMES at a time,
 //   so the samples and the end of the music are those of 32-frame buffers;
-//   when the music lags the show by more than MUSIC_RESYNC_US it first skips
-//   to the frame due at that show time; each period reports the music's lead
-//   in sync;
+//   when the music lags the show by more than MUSIC_RESYNC_US in
+//   MUSIC_RESYNC_PERIODS periods in a row it first skips to the frame due at
+//   that show time; each period reports the music's lead in sync;
 // - once a buffer completes the stream, the rest of that period and
 //   TRAILING_SILENCE_PERIODS more periods are silence; the last of them
 //   returns PA_COMPLETE.

@@ -169,12 +169,17 @@ TEST_F(AudioCallback, TheMusicIsHeardWhenTheShowClockSaysItIsDue) {
           {DUE_US - 1000 + p, 0, int32_t(PERIOD) - 44, 0}}},
         {"a device late by less than the resync limit: the music from its start", 0,
          {{DUE_US + 50000, 0, 0, -50000}, {DUE_US + 50000 + p, 0, int32_t(PERIOD), -50000}}},
-        {"a device late by more: the music jumps to the frame that is due", 0,
-         {{DUE_US + 300000, 0, 13230, 0}}},
+        {"a device late by more: on the second period the music jumps to the frame that is due", 0,
+         {{DUE_US + 300000, 0, 0, -300000}, {DUE_US + 300000 + p, 0, int32_t(PERIOD) + 13230, 0}}},
         {"a stall of a second, then the music jumps ahead to the show", 0,
          {{DUE_US, 0, 0, 0}, {DUE_US + p, 0, int32_t(PERIOD), 0},
-          {DUE_US + 2 * p + 1000000, 0, int32_t(2 * PERIOD) + 44100, 0},
-          {DUE_US + 3 * p + 1000000, 0, int32_t(3 * PERIOD) + 44100, 0}}},
+          {DUE_US + 2 * p + 1000000, 0, int32_t(2 * PERIOD), -1000000},
+          {DUE_US + 3 * p + 1000000, 0, int32_t(3 * PERIOD) + 44100, 0},
+          {DUE_US + 4 * p + 1000000, 0, int32_t(4 * PERIOD) + 44100, 0}}},
+        {"one odd delay figure moves nothing", 0,
+         {{DUE_US, 0, 0, 0}, {DUE_US + p + 500000, 0, int32_t(PERIOD), -500000},
+          {DUE_US + 2 * p, 0, int32_t(2 * PERIOD), 0}, {DUE_US + 3 * p + 500000, 0, int32_t(3 * PERIOD), -500000},
+          {DUE_US + 4 * p, 0, int32_t(4 * PERIOD), 0}}},
         {"a device that plays fast: ahead, followed by the show clock, never skipped", 0,
          {{DUE_US, 0, 0, 0}, {DUE_US + p - 300, 0, int32_t(PERIOD), 300},
           {DUE_US + 2 * p - 600, 0, int32_t(2 * PERIOD), 600}}},
@@ -182,7 +187,8 @@ TEST_F(AudioCallback, TheMusicIsHeardWhenTheShowClockSaysItIsDue) {
          {{DUE_US, 0, 0, 0}, {DUE_US, 0, int32_t(PERIOD), p}, {DUE_US, 0, int32_t(2 * PERIOD), 2 * p}}},
         {"the show clock 40 ms ahead: the music starts and is judged on it", 40000,
          {{DUE_US - 40000 - 1000, 44, 0, 40000}, {DUE_US - 40000 - 1000 + p, 0, int32_t(PERIOD) - 44, 40000},
-          {DUE_US + 100000, 0, 6174, 40000}}},
+          {DUE_US + 100000, 0, int32_t(2 * PERIOD) - 44, -89388},
+          {DUE_US + 100000 + p, 0, 6430, 40000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +228,8 @@ TEST_F(AudioCallback, AJumpPastTheEndEndsTheMusic) {
     prepareMusicSync(0, RATE);
     out.assign(2 * 256, GARBAGE);
     EXPECT_EQ(playPeriod(musicBuffers, musicSync, out.data(), 256, 5000000), PA_CONTINUE);
+    expectOutput(0, 256);
+    EXPECT_EQ(playPeriod(musicBuffers, musicSync, out.data(), 256, 5005804), PA_CONTINUE);
     expectOutput(0, 0);
     EXPECT_EQ(musicBuffers.playback.leftPosition, 1000);
     EXPECT_TRUE(musicBuffers.playback.musicFinished);
