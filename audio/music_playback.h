@@ -1,4 +1,4 @@
-// The audio callback that plays the decoded music, and the end-of-music signal.
+// The audio callback that plays the decoded music in step with the show's clock.
 #pragma once
 #include <atomic>
 #include <cstdint>
