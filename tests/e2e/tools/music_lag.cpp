@@ -163,23 +163,24 @@ int main(int argc, char** argv) {
     // anywhere after that one.
     int64_t lastAt = 0, lastMusicAt = -1;
     for (const double second : seconds) {
-        int64_t musicAt = static_cast<int64_t>(second * RATE);
-        while (musicAt + BLOCK < musicInfo.framesDecoded && !audible(musicAt)) musicAt += BLOCK;
-        if (musicAt + BLOCK >= musicInfo.framesDecoded) {
-            std::printf("music %.2f s: no audible music there\n", second);
-            ok = false;
-            continue;
-        }
+        // The block at SECOND, or, where a dropout took it from the
+        // recording, one of the next within half a second.
+        int64_t musicAt = static_cast<int64_t>(second * RATE), at = 0;
+        const int64_t lastTry = musicAt + RATE / 2;
         double c = -2;
-        int64_t at = 0;
-        if (lastMusicAt >= 0) {
-            const int64_t expected = lastAt + (musicAt - lastMusicAt);
-            at = find(rec, musicAt, std::max(lastAt, expected - 2 * RATE), expected + 2 * RATE, c);
+        for (; musicAt <= lastTry && musicAt + BLOCK < musicInfo.framesDecoded && c < MATCH; musicAt += BLOCK) {
+            if (!audible(musicAt)) continue;
+            c = -2;
+            if (lastMusicAt >= 0) {
+                const int64_t expected = lastAt + (musicAt - lastMusicAt);
+                at = find(rec, musicAt, std::max(lastAt, expected - 2 * RATE), expected + 2 * RATE, c);
+            }
+            if (c < MATCH) at = find(rec, musicAt, lastAt, rec.frames(), c);
+            if (c >= MATCH) break;
         }
-        if (c < MATCH) at = find(rec, musicAt, lastAt, rec.frames(), c);
         double monoUs = 0, showMs = 0;
         if (c < MATCH) {
-            std::printf("music %.2f s: not in the recording (best correlation %.3f)\n", double(musicAt) / RATE, c);
+            std::printf("music %.2f s: not in the recording (best correlation %.3f)\n", second, c);
             ok = false;
             continue;
         }
