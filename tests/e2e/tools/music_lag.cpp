@@ -87,11 +87,12 @@ struct TracedFrame {
 };
 
 // When recording frame `at` was captured: the median of what the stamps
-// within a second of it say.
+// within a quarter of a second of it say (close enough that a sample the
+// recorder lost to an overrun in between rarely counts).
 bool heardAt(const std::vector<Stamp>& stamps, int64_t at, double& monoUs) {
     std::vector<double> estimates;
     for (const Stamp& s : stamps) {
-        if (std::llabs(s.frame - at) > RATE) continue;
+        if (std::llabs(s.frame - at) > RATE / 4) continue;
         estimates.push_back(double(s.monoUs) - double(s.frame - at) * 1e6 / RATE);
     }
     if (estimates.empty()) return false;
@@ -170,12 +171,18 @@ int main(int argc, char** argv) {
         double c = -2;
         for (; musicAt <= lastTry && musicAt + BLOCK < musicInfo.framesDecoded && c < MATCH; musicAt += BLOCK) {
             if (!audible(musicAt)) continue;
+            // The music repeats itself: the place nearest to where it is
+            // expected wins, in ever wider windows (a stall's jump is 5 s).
             c = -2;
-            if (lastMusicAt >= 0) {
+            if (lastMusicAt < 0) {
+                at = find(rec, musicAt, 0, musicAt + 10 * RATE, c);
+            } else {
                 const int64_t expected = lastAt + (musicAt - lastMusicAt);
-                at = find(rec, musicAt, std::max(lastAt, expected - 2 * RATE), expected + 2 * RATE, c);
+                for (const int64_t window : {2 * RATE, 8 * RATE, rec.frames()}) {
+                    at = find(rec, musicAt, std::max(lastAt, expected - window), expected + window, c);
+                    if (c >= MATCH) break;
+                }
             }
-            if (c < MATCH) at = find(rec, musicAt, lastAt, rec.frames(), c);
             if (c >= MATCH) break;
         }
         double monoUs = 0, showMs = 0;
