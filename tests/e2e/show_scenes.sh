@@ -72,8 +72,9 @@ if [ "$length" -lt 90379 ] || [ "$length" -ge $((90965 + 250)) ]; then
     fail "the show lasted $length ms, expected the end with the music"
 fi
 # Everything the demo wrote to its sound device is the music at the playback
-# gain, from its first sample.
-"$CATHODE_E2E_TOOLS/audio_check" "$AUDIO_TAP" 64 || fail "the recorded sound is not the music"
+# gain, from its first sample, after the silence the stream starts with: up
+# to 514 ms of it (22667 frames), less the device's delay.
+"$CATHODE_E2E_TOOLS/audio_check" "$AUDIO_TAP" 22667 || fail "the recorded sound is not the music"
 
 # Colour statistics of the middle of the picture: the share of pixels near the
 # plain background 0x31EC and near the mosaic border 0x0865 (as the
