@@ -70,3 +70,13 @@ ScreenGeometry chooseScreenGeometry(float ratio, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0 || fitsDisplay(table, w, h)) return table;
     return fittedToDisplay(table.className, w, h);
 }
+
+ScreenGeometry takeScreenGeometry(ScreenConfig& c) {
+    c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, c.aspectRatio);
+    const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
+    c.screenWidth = g.screenWidth;
+    c.screenHeight = g.screenHeight;
+    c.areaWidth = g.areaWidth;
+    c.areaHeight = g.areaHeight;
+    return g;
+}

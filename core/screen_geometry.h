@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/screen_config.h"
 #include "display/screen_quad.h"
 
 struct ScreenGeometry {
@@ -22,3 +23,7 @@ float displayAspectRatio(int32_t displayWidth, int32_t displayHeight, float prev
 // Where those rectangles do not fit the display, the screen rectangle is the
 // display and the area the largest 16:9 rectangle in it, centred.
 ScreenGeometry chooseScreenGeometry(float aspectRatio, int32_t displayWidth, int32_t displayHeight);
+
+// The class and rectangles for the display size in the screen record, written
+// into it (aspect ratio, screen and area sizes).
+ScreenGeometry takeScreenGeometry(ScreenConfig& config);

@@ -41,16 +41,10 @@ int16_t soundPiece[2 * SOUND_PIECE_FRAMES];
 alignas(16) uint8_t textureImage[SCREEN_TEXTURE_SIZE * SCREEN_TEXTURE_SIZE * 4];
 
 void chooseLayout(int32_t width, int32_t height, bool print) {
-    ScreenConfig& c = screenConfig;
-    c.displayWidth = width;
-    c.displayHeight = height;
-    c.aspectRatio = displayAspectRatio(width, height, c.aspectRatio);
-    const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, width, height);
+    screenConfig.displayWidth = width;
+    screenConfig.displayHeight = height;
+    const ScreenGeometry g = takeScreenGeometry(screenConfig);
     if (print) printLine(g.className);
-    c.screenWidth = g.screenWidth;
-    c.screenHeight = g.screenHeight;
-    c.areaWidth = g.areaWidth;
-    c.areaHeight = g.areaHeight;
     const ViewportRect v = screenViewport(g.screenWidth, g.screenHeight, g.areaWidth, g.areaHeight, g.placement);
     const ScreenQuad q = screenQuad(g.screenWidth, g.screenHeight, g.areaWidth, g.areaHeight, g.placement);
     layout.viewport[0] = v.x;

@@ -54,20 +54,8 @@ bool liveMusicOver(int64_t showMs) {
     return musicPlaying && musicIsOver(showMs, musicEnd, musicBuffers.playback.musicFinished.load());
 }
 
-// The class and rectangles for the display size in screenConfig.
-ScreenGeometry takeScreenGeometry() {
-    ScreenConfig& c = screenConfig;
-    c.aspectRatio = displayAspectRatio(c.displayWidth, c.displayHeight, c.aspectRatio);
-    const ScreenGeometry g = chooseScreenGeometry(c.aspectRatio, c.displayWidth, c.displayHeight);
-    c.screenWidth = g.screenWidth;
-    c.screenHeight = g.screenHeight;
-    c.areaWidth = g.areaWidth;
-    c.areaHeight = g.areaHeight;
-    return g;
-}
-
 AreaPlacement applyScreenGeometry() {
-    const ScreenGeometry g = takeScreenGeometry();
+    const ScreenGeometry g = takeScreenGeometry(screenConfig);
     printLine(g.className);
     return g.placement;
 }
@@ -84,7 +72,7 @@ PresentLayout presentLayout(AreaPlacement placement) {
 void followDisplayResize() {
     ScreenConfig& c = screenConfig;
     if (!displayResized(c.displayWidth, c.displayHeight)) return;
-    relayoutDisplay(presentLayout(takeScreenGeometry().placement));
+    relayoutDisplay(presentLayout(takeScreenGeometry(screenConfig).placement));
 }
 
 void clearPresentBuffer() {
