@@ -155,7 +155,12 @@ case "$mode" in
     configure_and_build build -DCATHODE_TESTS=ON
     build_web
     unpack_pipewire_alsa build
-    ctest --test-dir build --output-on-failure -j "$JOBS" -LE console
+    # CATHODE_SKIP_SYNC=1 leaves out the sound timing runs (label sync, about
+    # ten minutes of whole shows that run alone): the fresh-machine check
+    # sets it, after the host's own suite has run them.
+    exclude=console
+    [ "${CATHODE_SKIP_SYNC:-}" = 1 ] && exclude='console|sync'
+    ctest --test-dir build --output-on-failure -j "$JOBS" -LE "$exclude"
     ;;
   web)
     install_packages "${WEB_PACKAGES[@]}"

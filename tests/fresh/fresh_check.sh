@@ -9,7 +9,9 @@
 #         without errors).
 #   deb   that package installed with apt-get install ./FILE.deb on a bare
 #         system, the installed demo started from PATH as in run.
-#   test  ./build.sh test as root from a clone under /root (mode 0700).
+#   test  ./build.sh test as root from a clone under /root (mode 0700),
+#         without the sound timing runs (CATHODE_SKIP_SYNC=1): whole shows
+#         that run alone, which the host's suite has just run.
 #
 # Usage: fresh_check.sh [RELEASE[:STEP,...]]...
 #   default: bookworm:run,deb trixie:run,deb,test (deb needs run); a release
@@ -322,11 +324,12 @@ step_installed() {
     remove_tree "$root"
 }
 
-# step_test RELEASE: the whole suite from the clone under /root.
+# step_test RELEASE: the suite, less its sound timing runs, from the clone
+# under /root.
 step_test() {
     local release=$1 root logs=$LOGS
     root=$(new_system "$release" test) || { fail "$release: no test system"; return 1; }
-    if timed "$release test" in_system_logged "$root" root 'cd /root/cathode && ./build.sh test' \
+    if timed "$release test" in_system_logged "$root" root 'cd /root/cathode && CATHODE_SKIP_SYNC=1 ./build.sh test' \
         "$logs/$release-test.log"; then
         echo "$release test: $(grep -E 'tests passed|tests failed' "$logs/$release-test.log" | tail -n 1)"
     else
