@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/dir_listing.h"
+
 extern char** environ;
 
 namespace {
@@ -39,19 +41,6 @@ struct Scratch {
     }
     ~Scratch() { std::system(("umount -q " + path + "/small 2>/dev/null; rm -rf " + path).c_str()); }
 };
-
-std::vector<std::string> listDir(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct CaptureRun {
     int status = -1;  // as waitpid gives it
