@@ -5,7 +5,8 @@
 # console afterwards, in one run per display mode; then the console after the
 # demo was killed in four ways, all in one more run; then, in a last one,
 # whether it holds the keyboards on the console and lets go of them with its
-# window on an X server.
+# window on an X server; and, in a whole show, whether the music stays in
+# step with the picture through the console's sound card.
 set -euo pipefail
 BIN=${CATHODE_BIN:?} SRC=${CATHODE_SOURCE_DIR:?} BUILD=${CATHODE_BUILD_DIR:?}
 TOOLS=${CATHODE_E2E_TOOLS:?}
@@ -220,4 +221,62 @@ keyboard_runs() {
     fi
 }
 keyboard_runs
+
+# A whole show with its clock traced, the music's lag behind the show clock
+# taken at its start, middle and end. The VM's sound card is heard when the
+# emulator writes it into audio.wav; vm_sound_stamps notes on the host when
+# that file grows, and when the guest's clock lines (clock_ticks) come over
+# the serial line, which puts the guest's clock trace on the host's clock.
+# The emulated card plays everything later than it tells the guest, by what
+# the emulator holds in buffers of its own; click_marks, played before the
+# show, measures that (click_lag). The lag must be the designed 514 ms plus
+# that within 20 ms, as on the desktops' sound servers.
+STAMPER=
+stop_stamper() {
+    if [ -n "$STAMPER" ]; then kill -TERM "$STAMPER" 2>/dev/null || true; wait "$STAMPER" 2>/dev/null || true; fi
+    STAMPER=
+}
+trap stop_stamper EXIT
+sync_runs() {
+    local dir=$OUT/sync status attempt
+    echo "== sync: 800x600, a whole show"
+    SECONDS=0
+    for attempt in 1 2; do
+        rm -rf "$dir" && mkdir -p "$dir"
+        "$TOOLS/vm_sound_stamps" "$dir/console.log" "$dir/audio.wav" "$dir/stamps" "$dir/clock" &
+        STAMPER=$!
+        status=0
+        "$RIG/vm-run.sh" --quiet --share "$BUILD" --out "$dir" --res 800x600 \
+            --boot-timeout 90 --timeout 180 --linger 2 \
+            /bin/sh -c 'export LD_LIBRARY_PATH="$1" CATHODE_CLOCK_TRACE="$2/trace"
+                "$3" 200 &
+                "$4" "$2/clicks" || echo "click_marks failed"
+                exec "$5"' sh "$LIBS" "$dir" "$TOOLS/clock_ticks" "$TOOLS/click_marks" "$BIN" ||
+            status=$?
+        stop_stamper
+        [ "$status" -ne 125 ] && break
+        echo "   the VM failed (attempt $attempt)"
+    done
+    echo "   vm-run status $status, ${SECONDS} s; $(wc -l <"$dir/clock") clock lines"
+    local ok=1 last hidden
+    [ "$status" -eq 0 ] || { echo "   FAIL: the demo's status was $status"; ok=0; }
+    # The show ends when the music's last frame is due on the show clock (90479 ms).
+    last=$(tail -n 1 "$dir/trace" 2>/dev/null | awk '{ print $2 }')
+    echo "   the last frame at show time ${last:-none} ms (the music's end is due at 90479 ms)"
+    if [ -z "$last" ] || [ "$last" -lt 90459 ] || [ "$last" -gt 90519 ]; then
+        echo "   FAIL: the show did not end with the music's end"; ok=0
+    fi
+    "$TOOLS/click_lag" "$dir/audio.wav" "$dir/stamps" "$dir/clicks" "$dir/clock" > "$dir/click_lag.txt" || true
+    sed 's/^/   /' "$dir/click_lag.txt"
+    hidden=$(awk '$1 == "median" { print $2 }' "$dir/click_lag.txt")
+    if [ -z "$hidden" ]; then
+        echo "   FAIL: the sound card's own delay was not measured"; ok=0
+    else
+        echo "   the emulated card plays ${hidden} ms later than it says: the music's lag must be $((514 + hidden)) ms"
+        "$TOOLS/music_lag" "$dir/audio.wav" "$dir/stamps" "$dir/trace" 1 45 85 --guest-clock "$dir/clock" \
+            --expect $((514 + hidden)) --within 20 | sed 's/^/   /' || { echo "   FAIL: the music is out of step"; ok=0; }
+    fi
+    if [ "$ok" -eq 0 ]; then FAILED=1; echo "   results in $dir"; fi
+}
+sync_runs
 exit $FAILED

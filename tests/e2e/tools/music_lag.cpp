@@ -1,6 +1,7 @@
 // Measures how far the music heard on a sink lags behind the show clock.
 //
 //   music_lag RECORDING.wav STAMPS.txt TRACE.txt SECOND... [--expect MS --within MS]
+//             [--guest-clock CLOCK.txt]
 //
 // RECORDING and STAMPS come from monitor_record (the sink's monitor and when
 // its frames were captured, on the monotonic clock), TRACE from the demo run
@@ -9,7 +10,10 @@
 // correlation, the moment it was heard is read off the stamps, and the show
 // time at that moment off the trace: the lag is that show time less the
 // music's own time. In step, the lag is the designed lead of the music,
-// 514 ms. Prints one line per second; with --expect, exit status 1 when a
+// 514 ms. With --guest-clock the trace is on a VM guest's clock and the
+// stamps on the host's; CLOCK (from vm_sound_stamps) holds "GUEST_US HOST_US"
+// pairs, each a guest clock reading and when the host saw it, and puts the
+// trace on the host's clock. Prints one line per second; with --expect, exit status 1 when a
 // lag is further than --within ms from it (2 when the input is unusable).
 #include <algorithm>
 #include <cmath>
@@ -23,10 +27,10 @@
 #include "audio/music_decoder.h"
 #include "audio/music_playback.h"
 #include "tests/e2e/tools/stereo_wav.h"
+#include "tests/e2e/tools/sync_stamps.h"
 
 namespace {
 
-constexpr int64_t RATE = 44100;
 constexpr int64_t BLOCK = RATE / 20;  // 50 ms
 constexpr double MATCH = 0.95;
 
@@ -78,29 +82,10 @@ int64_t find(const Recording& rec, int64_t musicAt, int64_t from, int64_t to, do
     return bestAt;
 }
 
-struct Stamp {
-    int64_t frame, monoUs;
-};
 struct TracedFrame {
     int64_t monoUs;
     int64_t showMs;
 };
-
-// When recording frame `at` was captured: the median of what the stamps
-// within a quarter of a second of it say (close enough that a sample the
-// recorder lost to an overrun in between rarely counts).
-bool heardAt(const std::vector<Stamp>& stamps, int64_t at, double& monoUs) {
-    std::vector<double> estimates;
-    for (const Stamp& s : stamps) {
-        if (std::llabs(s.frame - at) > RATE / 4) continue;
-        estimates.push_back(double(s.monoUs) - double(s.frame - at) * 1e6 / RATE);
-    }
-    if (estimates.empty()) return false;
-    std::nth_element(estimates.begin(), estimates.begin() + estimates.size() / 2, estimates.end());
-    monoUs = estimates[estimates.size() / 2];
-    return true;
-}
-
 // The show time at monoUs: the last frame drawn before it, moved on at the rate of the clock.
 bool showAt(const std::vector<TracedFrame>& trace, double monoUs, double& showMs) {
     const TracedFrame* last = nullptr;
@@ -110,6 +95,14 @@ bool showAt(const std::vector<TracedFrame>& trace, double monoUs, double& showMs
     }
     if (last == nullptr) return false;
     showMs = double(last->showMs) + (monoUs - double(last->monoUs)) / 1000.0;
+    return true;
+}
+
+// Puts each traced frame on the host's clock.
+bool toHostClock(std::vector<TracedFrame>& trace, const std::vector<ClockPair>& pairs) {
+    for (TracedFrame& f : trace) {
+        if (!hostTime(pairs, f.monoUs, f.monoUs)) return false;
+    }
     return true;
 }
 
@@ -123,11 +116,14 @@ int main(int argc, char** argv) {
     }
     std::vector<double> seconds;
     double expect = NAN, within = 20;
+    const char* guestClock = nullptr;
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--expect") == 0 && i + 1 < argc) {
             expect = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--within") == 0 && i + 1 < argc) {
             within = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--guest-clock") == 0 && i + 1 < argc) {
+            guestClock = argv[++i];
         } else {
             seconds.push_back(std::atof(argv[i]));
         }
@@ -142,13 +138,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", error.c_str());
         return 2;
     }
-    std::vector<Stamp> stamps;
+    const std::vector<Stamp> stamps = readPairs<Stamp>(argv[2]);
     std::vector<TracedFrame> trace;
-    if (FILE* f = std::fopen(argv[2], "r")) {
-        long long a, b;
-        while (std::fscanf(f, "%lld %lld", &a, &b) == 2) stamps.push_back({a, b});
-        std::fclose(f);
-    }
     if (FILE* f = std::fopen(argv[3], "r")) {
         long long a, b, c;
         while (std::fscanf(f, "%lld %lld %lld", &a, &b, &c) == 3) trace.push_back({a, b});
@@ -156,6 +147,10 @@ int main(int argc, char** argv) {
     }
     if (stamps.empty() || trace.empty()) {
         std::printf("no stamps or no clock trace\n");
+        return 2;
+    }
+    if (guestClock != nullptr && !toHostClock(trace, readPairs<ClockPair>(guestClock))) {
+        std::printf("the guest's clock lines do not cover the clock trace\n");
         return 2;
     }
 
