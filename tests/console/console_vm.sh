@@ -258,12 +258,14 @@ sync_runs() {
         echo "   the VM failed (attempt $attempt)"
     done
     echo "   vm-run status $status, ${SECONDS} s; $(wc -l <"$dir/clock") clock lines"
-    local ok=1 last hidden
+    local ok=1 before last hidden
     [ "$status" -eq 0 ] || { echo "   FAIL: the demo's status was $status"; ok=0; }
-    # The show ends when the music's last frame is due on the show clock (90479 ms).
-    last=$(tail -n 1 "$dir/trace" 2>/dev/null | awk '{ print $2 }')
-    echo "   the last frame at show time ${last:-none} ms (the music's end is due at 90479 ms)"
-    if [ -z "$last" ] || [ "$last" -lt 90459 ] || [ "$last" -gt 90519 ]; then
+    # The show ends when the music's last frame is due on the show clock
+    # (90479 ms): its last frame is the first drawn from then on (give or
+    # take 20 ms), however far apart the frames of an emulated CPU come.
+    read -r before last < <(tail -n 2 "$dir/trace" 2>/dev/null | awk '{ printf "%s ", $2 } END { print "" }') || true
+    echo "   the last two frames at show times ${before:-none} and ${last:-none} ms (the music's end is due at 90479 ms)"
+    if [ -z "$last" ] || [ "$last" -lt 90459 ] || [ "$before" -ge 90499 ]; then
         echo "   FAIL: the show did not end with the music's end"; ok=0
     fi
     "$TOOLS/click_lag" "$dir/audio.wav" "$dir/stamps" "$dir/clicks" "$dir/clock" > "$dir/click_lag.txt" || true
