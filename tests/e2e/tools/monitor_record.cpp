@@ -10,25 +10,16 @@
 // queued) at the time of the read: the reads' own delay is left out.
 #include <alsa/asoundlib.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <vector>
+
+#include "tests/e2e/tools/recorder_clock.h"
 
 namespace {
 
 constexpr unsigned RATE = 44100;
 constexpr snd_pcm_uframes_t READ_FRAMES = RATE / 200;  // 5 ms
-
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
-
-int64_t monoUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 void le32(FILE* f, uint32_t v) {
     const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -60,10 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PCM OUT.wav STAMPS.txt\n", argv[0]);
         return 2;
     }
-    struct sigaction sa {};
-    sa.sa_handler = requestStop;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    stopOnInterrupt();
 
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, argv[1], SND_PCM_STREAM_CAPTURE, 0);

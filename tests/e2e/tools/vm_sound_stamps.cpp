@@ -19,26 +19,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
+
+#include "tests/e2e/tools/recorder_clock.h"
 
 namespace {
 
 constexpr long WAV_HEADER_BYTES = 44;
 constexpr long WAV_FRAME_BYTES = 4;
-
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
-
-int64_t monoUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 // The identity and size of the file now at a path; inode 0 when there is none.
 struct FileState {
@@ -75,10 +66,7 @@ int main(int argc, char** argv) {
     }
     const char* consolePath = argv[1];
     const char* wavPath = argv[2];
-    struct sigaction sa {};
-    sa.sa_handler = requestStop;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    stopOnInterrupt();
 
     Records records{argv[3], argv[4]};
     if (!records.restart()) {
