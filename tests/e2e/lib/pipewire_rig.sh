@@ -7,6 +7,9 @@
 #   pipewire_rig_play music.wav             # a plain player on the reference sink
 #   pipewire_rig_env "$CATHODE_BIN"         # ALSA's default device on the PipeWire plugin
 #   pipewire_rig_pulse_env "$CATHODE_BIN"   # ALSA's default device on the session's PulseAudio service
+#   pipewire_rig_monitor_config DIR         # an XDG_CONFIG_HOME whose ALSA "monitor" records
+#                                           # test_sink's monitor through the PipeWire plugin
+#   pipewire_rig_hold_sink SECONDS          # test_sink's graph stopped for SECONDS, then going on
 #   pipewire_rig_stop_recorders; pipewire_rig_stop
 #
 # The session bus, the PipeWire daemon (with the PulseAudio protocol module)
@@ -122,6 +125,39 @@ pipewire_rig_env() {
 pipewire_rig_pulse_env() {
     # shellcheck disable=SC2046
     "${PIPEWIRE_RIG_PRIORITY[@]}" env -u PULSE_SERVER $(pipewire_rig_environment "$PIPEWIRE_RIG_DIR/pulse-config") "$@"
+}
+
+# pipewire_rig_monitor_config DIR: an XDG_CONFIG_HOME for ALSA whose "monitor"
+# device records test_sink's monitor through ALSA's PipeWire plugin (the
+# session found by its socket, so no XDG_RUNTIME_DIR is needed).
+pipewire_rig_monitor_config() {
+    local lib
+    lib=$(pipewire_rig_plugin) || return 1
+    mkdir -p "$1/alsa"
+    cat > "$1/alsa/asoundrc" <<ALSA
+pcm_type.pipewire { lib "$lib/libasound_module_pcm_pipewire.so" }
+pcm.monitor { type pipewire  server "$PIPEWIRE_RIG_DIR/run/pipewire-0"  capture_node "test_sink" }
+ALSA
+}
+
+# pipewire_rig_hold_sink SECONDS: pauses test_sink, the driver of its graph,
+# for SECONDS, then starts it again. Its streams and its monitor get no
+# periods meanwhile, as from a suspended sink. The node's Suspend command
+# (what pactl suspend-sink sends through the PulseAudio service, and
+# "suspend-sink 0" sends nothing) does not hold a sink in use: it runs again
+# at once, and here (PipeWire 0.3.65) one of the playing stream's links then
+# stays paused, its sound lost to the end, pw-play's as well as the demo's.
+pipewire_rig_hold_sink() {
+    local id
+    id=$(pipewire_rig_env pw-cli ls Node |
+        awk '$1 == "id" { id = $2 + 0 } $0 ~ /node\.name = "test_sink"/ { print id; exit }')
+    if [ -z "$id" ]; then
+        echo "pipewire_rig.sh: no test_sink node to hold" >&2
+        return 1
+    fi
+    pipewire_rig_env pw-cli send-command "$id" Pause '{}' >/dev/null
+    sleep "$1"
+    pipewire_rig_env pw-cli send-command "$id" Start '{}' >/dev/null
 }
 
 # pipewire_rig_record FILE [SINK]: records the monitor of SINK (test_sink)

@@ -5,6 +5,7 @@
 #                                            # records test_sink's monitor on that server
 #   sync_run DIR ENV_FUNCTION MONITOR_CONFIG [STALL_FUNCTION STALL_AT_S]
 #   sync_lags DIR SECOND...                  # music_lag on the run's files
+#   sync_longest_gap DIR                     # the longest wait between two monitor reads, ms
 #
 # sync_run starts the timestamped recorder, then the demo with its clock
 # traced, waits for its end and stops the recorder. DIR gets rec.wav and
@@ -54,6 +55,12 @@ sync_run() { # dir env_function monitor_config [stall_function stall_at_s]
 sync_lags() { # dir second...
     local dir=$1; shift
     "$CATHODE_E2E_TOOLS/music_lag" "$dir/rec.wav" "$dir/stamps" "$dir/trace" "$@"
+}
+
+# sync_longest_gap DIR: the longest time between two stamps of the run's
+# recording in ms, which shows how long its sink stopped.
+sync_longest_gap() {
+    awk 'NR > 1 && $2 - t > gap { gap = $2 - t } { t = $2 } END { print int(gap / 1000) }' "$1/stamps"
 }
 
 # sync_stop_process PID SECONDS: stops the demo that PID (timeout) runs for
