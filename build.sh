@@ -156,7 +156,7 @@ case "$mode" in
     build_web
     unpack_pipewire_alsa build
     # CATHODE_SKIP_SYNC=1 leaves out the sound timing runs (label sync, about
-    # ten minutes of whole shows that run alone): the fresh-machine check
+    # eleven minutes of whole shows that run alone): the fresh-machine check
     # sets it, after the host's own suite has run them.
     exclude=console
     [ "${CATHODE_SKIP_SYNC:-}" = 1 ] && exclude='console|sync'
