@@ -13,8 +13,9 @@
 // 514 ms. With --guest-clock the trace is on a VM guest's clock and the
 // stamps on the host's; CLOCK (from vm_sound_stamps) holds "GUEST_US HOST_US"
 // pairs, each a guest clock reading and when the host saw it, and puts the
-// trace on the host's clock. Prints one line per second; with --expect, exit status 1 when a
-// lag is further than --within ms from it (2 when the input is unusable).
+// trace on the host's clock. Prints one line per second; with --expect, exit
+// status 1 when a lag is further than --within ms from it (2 when the input
+// is unusable).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
